@@ -193,6 +193,13 @@ LIVE_VALUES = {
     # installer sets that up on its System settings page.
     "qf_inverters.vozo": {
         "/Capabilities/HasSyncInverterIslandSupport": 1,
+        # The grid codes it offers (the first three): its grid code pages.
+        "/GridCode/Capabilities1": 7,
+        "/GridCode/Capabilities2": 0,
+    },
+    "hs_inverters.vozo": {
+        "/GridCode/Capabilities1": 7,
+        "/GridCode/Capabilities2": 0,
     },
     # An isolated converter charging a 12 V house battery from a running
     # engine's 12 V system, in absorption.

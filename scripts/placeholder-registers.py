@@ -48,31 +48,48 @@ def named_in_code(names):
     return set(found)
 
 
-# What stays closed on a real device while its capability item has no value,
-# where the family text alone does not say it.
+# What stays closed on a real device while a gating item has no value, where
+# the family text alone does not say it. An item named here gates what it
+# says whatever its path; the check fails when one no longer stands on a
+# placeholder id, so the list and the README follow the register table.
 WAITS_FOR = {
     "/Capabilities/HasTrendsSupport": "the stored trend history: its fetch and the Trends overview",
+    "/GridCode/Capabilities1": "a QF or HS inverter/charger's grid code: its choice, its specs, the "
+                               "grid-code password and the NS protection log",
+    "/GridCode/Capabilities2": "a QF or HS inverter/charger's grid code: its choice, its specs, the "
+                               "grid-code password and the NS protection log",
+    "/BleNetwork/NetworkId": "the smart-networking button and dialog",
+    "/BleNetwork/NetworkKey": "the smart-networking button and dialog",
 }
 
 
+def gates(path):
+    """An item the program waits for before it offers something: every
+    capability, by whatever group it is named (`/Capabilities/...`,
+    `/GridCode/Capabilities1`), and the items WAITS_FOR names."""
+    return path in WAITS_FOR or any(part.lower().startswith("capabilit") for part in path.split("/"))
+
+
 def capability_lines(rows):
-    """The section naming every capability item that stands on a placeholder
-    id: a real device answers it as unknown, so the program waits for it."""
-    caps = [(reg_id, name, family, [p for p in paths if p.startswith("/Capabilities/")])
+    """The section naming every gating item that stands on a placeholder id:
+    a real device answers it as unknown, so the program waits for it."""
+    caps = [(reg_id, name, family, [p for p in paths if gates(p)])
             for reg_id, name, family, paths in rows]
     caps = [row for row in caps if row[3]]
+    count = sum(len(row[3]) for row in caps)
     lines = [
         "",
         "## Capabilities the program waits for",
         "",
-        "A device reports what it can do through its capability items. While an",
-        "item stands on a placeholder id, a real device leaves it without a value",
-        "and the program keeps what it opens closed, as for a device without the",
-        "capability. The demo products set these items themselves.",
+        "A device reports what it can do through its capability items, and some",
+        "pages wait for other items of the device. While such an item stands on a",
+        "placeholder id, a real device leaves it without a value and the program",
+        "keeps what it opens closed, as for a device without the capability. The",
+        "demo products set these items themselves where a demo can show the page.",
         "",
-        f"{len(caps)} capabilities.",
+        f"{count} items.",
         "",
-        "| Id | Capability | Register | Waits for it |",
+        "| Id | Item | Register | Waits for it |",
         "| --- | --- | --- | --- |",
     ]
     for reg_id, name, family, paths in caps:
@@ -128,6 +145,11 @@ def main():
         with open(OUT, "w", encoding="utf-8") as f:
             f.write(text)
     status = 0
+    placed = {p for _, _, _, paths in rows for p in paths}
+    stale = sorted(set(WAITS_FOR) - placed)
+    if stale:
+        print("items that WAITS_FOR names but no placeholder register feeds:", " ".join(stale))
+        status = 1
     if dead:
         print("placeholder registers that no item binds and no code names:", " ".join(dead))
         status = 1

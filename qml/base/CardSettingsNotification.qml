@@ -99,11 +99,27 @@ Item {
                     Layout.leftMargin: applyButton.padding
                 }
 
-                RowLayout {
+                // On one line where they fit, else on as many as they need:
+                // a row that keeps them on one line would push the whole
+                // card past its pane in a language of longer words.
+                Flow {
                     id: buttonRow
+
+                    readonly property real oneLineWidth: {
+                        let width = 0
+                        for (let i = 0; i < children.length; ++i) {
+                            if (children[i].visible)
+                                width += children[i].implicitWidth
+                        }
+                        return width
+                    }
 
                     objectName: "buttonRow"
                     spacing: 0
+                    // As wide as the buttons on one line, at most; narrower
+                    // where the card is (a row of fixed width would not be).
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: oneLineWidth
                     Layout.minimumHeight: 16
                     Layout.alignment: Qt.AlignRight
 

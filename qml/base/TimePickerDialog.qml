@@ -34,6 +34,9 @@ VDialog {
         return tumblers.getMinutesModel(theHour)
     }
 
+    // As wide as the timer dialog: by their labels alone the two tumblers
+    // would each be a digit wide, too narrow to read or turn.
+    width: Math.min(VStyle.windowWidth - 10, 300)
     standardButtons: Dialog.Ok | Dialog.Cancel
     // The keys go to the first tumbler from the moment the dialog opens, so
     // that Up and Down turn it at once and Tab reaches the second; there is

@@ -172,7 +172,7 @@ Rectangle {
 
     Component {
         id: favoriteMenuComponent
-        Menu {
+        VMenu {
             y: parent ? parent.height : 0
             MenuItem {
                 height: 48

@@ -27,7 +27,7 @@ ToolButton {
 
     Component {
         id: rowMenuComponent
-        Menu {
+        VMenu {
             y: parent ? parent.height : 0
             MenuItem {
                 text: qsTr("Reset PIN code")

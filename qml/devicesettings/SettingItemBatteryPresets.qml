@@ -396,7 +396,7 @@ SettingItem {
         }
         onClicked: menu.open()
 
-        Menu {
+        VMenu {
             id: menu
 
             MenuItem {

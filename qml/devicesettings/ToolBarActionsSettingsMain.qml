@@ -454,23 +454,11 @@ RowLayout {
         }
         onClicked: menu.open()
 
-        Menu {
+        VMenu {
             id: menu
 
             Material.background: VStyle.backgroundPrimaryColor
             Material.foreground: VStyle.normalTextColor
-            width: {
-                var widest = 0
-                var padding = 0
-                for (var i = 0; i < count; ++i) {
-                    var entry = itemAt(i)
-                    if (entry && entry.visible) {
-                        widest = Math.max(widest, entry.implicitContentWidth)
-                        padding = Math.max(padding, entry.padding)
-                    }
-                }
-                return widest + 2 * padding
-            }
 
             MenuItem {
                 objectName: "importEntry"

@@ -98,7 +98,7 @@ Button {
             }
             onClicked: rowMenu.open()
 
-            Menu {
+            VMenu {
                 id: rowMenu
                 MenuItem {
                     objectName: "removeItem"

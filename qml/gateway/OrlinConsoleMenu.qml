@@ -4,7 +4,7 @@ import qml
 
 // The choice between the gateway's two consoles; a tap stores the choice for
 // the gateway and opens that console.
-Menu {
+VMenu {
     id: root
 
     // The gateway page, which stores the choice and opens the console.

@@ -29,7 +29,15 @@ ColumnLayout {
         Layout.maximumWidth: VStyle.useLargeScreenLayout ? root.width * 0.8 : root.width
         Material.elevation: 2
         bindPrefix: root.page ? root.page.bindPrefix : ""
-        productName: root.page && root.page.customNameItem.valid ? String(root.page.customNameItem.value) : ""
+        // Over Bluetooth the custom name has a row of its own, and the
+        // gateway may hold none: the product names the gateway there.
+        productName: {
+            if (!root.page)
+                return ""
+            const custom = root.page.customNameItem.valid ? String(root.page.customNameItem.value) : ""
+            return custom !== "" && !root.page.connectionTypeBluetooth
+                    ? custom : DevicePages.productName(root.page.product)
+        }
         showCustomName: root.page !== null && root.page.connectionTypeBluetooth
         showFirmwareVersion: root.page !== null && !root.page.isMqttEnabled && firmwareVersion.valid
         showFirmawareUpdateOption: false

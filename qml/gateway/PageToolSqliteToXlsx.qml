@@ -33,6 +33,26 @@ VPage {
         return /\.xlsx$/i.test(path) ? path : path + ".xlsx"
     }
 
+    // The output the user agreed to have replaced; any other file there is
+    // asked about first.
+    property string _replaceAgreed: ""
+
+    // An existing file is replaced only once the user said so, whether its
+    // name was chosen or typed. The database itself is never offered for
+    // replacing: the converter refuses it.
+    function _mustAsk(path) {
+        return path !== _replaceAgreed && DialogFiles.fileExists(path)
+                && !DialogFiles.sameFile(path, inputField.text)
+    }
+
+    function _askReplace(path, thenStart) {
+        replaceDialog.path = path
+        replaceDialog.thenStart = thenStart
+        replaceDialog.text = qsTr("A workbook named %1 already exists. Replace it?")
+            .arg(Utils.escapeHtml(path.substring(path.lastIndexOf("/") + 1)))
+        replaceDialog.open()
+    }
+
     // The workbook may get ".xlsx" after the name the save dialog was given,
     // and so be another file than the one the dialog could ask about: the
     // dialog asks nothing, and the file written is asked about here, once.
@@ -40,22 +60,33 @@ VPage {
     function chooseOutput(chosen) {
         const path = withXlsx(chosen)
         saveLoader.willWrite(path)
-        if (DialogFiles.fileExists(path)) {
-            replaceDialog.path = path
-            replaceDialog.text = qsTr("A workbook named %1 already exists. Replace it?")
-                .arg(Utils.escapeHtml(path.substring(path.lastIndexOf("/") + 1)))
-            replaceDialog.open()
+        if (_mustAsk(path)) {
+            _askReplace(path, false)
             return
         }
         outputField.text = path
     }
 
+    // A typed name gets ".xlsx" as a chosen one does, and its file is asked
+    // about the same way.
     function startConversion() {
+        const typed = outputField.text
+        const path = typed === "" ? "" : withXlsx(typed)
+        if (path !== typed)
+            outputField.text = path
+        if (path !== "" && _mustAsk(path)) {
+            _askReplace(path, true)
+            return
+        }
+        _convert(path)
+    }
+
+    function _convert(path) {
         progressBar.value = 0
         progressDialog.open()
         // An error found at once arrives during this call, with the dialog open.
         if (converter)
-            converter.start(inputField.text, outputField.text)
+            converter.start(inputField.text, path)
     }
 
     function showResult(text) {
@@ -70,7 +101,11 @@ VPage {
     Connections {
         target: root.converter
         function onSignalProgress(percent) { progressBar.value = percent / 100 }
-        function onSignalSuccess() { root.showResult(qsTr("Orlin log succesfully converted")) }
+        function onSignalSuccess() {
+            // The file there now is the new workbook: replacing it is asked again.
+            root._replaceAgreed = ""
+            root.showResult(qsTr("Orlin log succesfully converted"))
+        }
         function onSignalError(error) { root.showResult(qsTr("Error: %1").arg(Utils.escapeHtml(error))) }
         function onSignalCancelled() { progressDialog.close() }
     }
@@ -172,7 +207,7 @@ VPage {
         id: saveLoader
         objectName: "saveWorkbookDialog"
         kind: "workbook"
-        title: "Save xlsx as"
+        title: qsTr("Save xlsx as")
         fileMode: FileDialog.SaveFile
         nameFilters: ["*.xlsx"]
         confirmReplace: false
@@ -183,14 +218,24 @@ VPage {
         id: replaceDialog
 
         property string path: ""
+        // Asked by START: Yes goes on with the conversion.
+        property bool thenStart: false
 
         objectName: "replaceDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         title: qsTr("Replace file?")
         standardButtons: Dialog.Yes | Dialog.No
-        onAccepted: root.outputField.text = path
-        onClosed: path = ""
+        onAccepted: {
+            root._replaceAgreed = path
+            root.outputField.text = path
+            if (thenStart)
+                root._convert(path)
+        }
+        onClosed: {
+            path = ""
+            thenStart = false
+        }
     }
 
     VMessageDialog {

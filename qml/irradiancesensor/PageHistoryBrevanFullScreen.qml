@@ -288,7 +288,7 @@ Pane {
                 }
                 onClicked: menu.open()
 
-                Menu {
+                VMenu {
                     id: menu
                     objectName: "chartsMenu"
                     y: menuButton.height

@@ -159,7 +159,7 @@ Rectangle {
             }
             onClicked: menu.open()
 
-            Menu {
+            VMenu {
                 id: menu
                 objectName: "unitMenu"
                 MenuItem {

@@ -188,7 +188,7 @@ Rectangle {
         opacity: 0.12
     }
 
-    Menu {
+    VMenu {
         id: optionsMenu
         MenuItem {
             objectName: "openItem"

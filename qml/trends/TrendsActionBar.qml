@@ -121,10 +121,10 @@ Item {
             onClicked: actionsMenu.open()
         }
 
-        Menu {
+        VMenu {
             id: actionsMenu
             objectName: "actionsMenu"
-            x: -implicitWidth - 8
+            x: -width - 8
             y: -implicitHeight - 8
 
             MenuItem {

@@ -1,5 +1,7 @@
 #include "settings/DialogFiles.h"
 
+#include "platform/wholefile/SameFile.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -98,6 +100,11 @@ bool DialogFiles::fileExists(const QVariant& answer)
 {
     const QString path = pathOf(answer);
     return path.startsWith(QLatin1Char('/')) && QFileInfo(path).isFile();
+}
+
+bool DialogFiles::sameFile(const QVariant& a, const QVariant& b)
+{
+    return wholefile::sameFile(pathOf(a), pathOf(b));
 }
 
 QUrl DialogFiles::startFolder(const QString& kind)

@@ -33,6 +33,9 @@ public:
     Q_INVOKABLE static QUrl urlOf(const QVariant& answer);
     // True when the answer names an existing file (a save would replace it).
     Q_INVOKABLE static bool fileExists(const QVariant& answer);
+    // True when both answers reach one existing file, by its device and
+    // inode (a link or a second name included).
+    Q_INVOKABLE static bool sameFile(const QVariant& a, const QVariant& b);
 
     // Where a dialog of `kind` opens: the folder last chosen in one, while it
     // still exists; else the user's documents folder, or the home folder

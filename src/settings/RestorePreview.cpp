@@ -23,7 +23,7 @@ bool RestorePreview::stage(const RestoreValues& values, KxQItemLoader& loader)
         if (!entry.value.isValid() || !differs(values, entry))
             continue;
         tcInfo(lcSettings) << "Adding value:" << entry.path << entry.value;
-        loader.addItem(entry.item, entry.value);
+        loader.addItem(entry.item, entry.value, entry.writtenAsNoValue);
     }
     return outOfBounds;
 }

@@ -193,7 +193,7 @@ int RestoreResume::writeLost(KxQItem* service) const
         if (entry.item->state() == KxQItem::Synchronized && values.deviceHolds(entry))
             continue;
         tcInfo(lcSettings) << "Writing again:" << entry.path << entry.value;
-        entry.item->setValue(entry.value);
+        entry.item->setValue(entry.written());
         ++writes;
     }
     return writes;

@@ -289,6 +289,13 @@ RestoreValues::Entry RestoreValues::entryFor(KxQItem* item, const QString& path,
     // marker would turn into something to write.
     if (holdsNoValue(&setting, type, fileValue))
         return Entry{item, path, label, QVariant(), false};
+    // A scaled register's marker (a current 65535 "off" in tenths of an
+    // ampere) is beyond every number a write can give it.
+    if (isNotAvailable(type, fileValue) && stepsPerUnit(item) > 1.0) {
+        Entry entry{item, path, label, fileValue, false};
+        entry.writtenAsNoValue = true;
+        return entry;
+    }
     Entry entry{item, path, label,
                 SettingsFile::withInnerSecretsKept(path, fileValue, item->getLocalValue()), false};
     if (type.contains(QLatin1String("bytearray")))

@@ -30,6 +30,13 @@ public:
         QString label;
         QVariant value;           // invalid: the file holds nothing that can be written
         bool outOfBounds = false; // `value` is the item's default instead of the file's
+        // `value` is the register's all-ones marker, a value the setting
+        // names ("off"), in a register of several steps per unit: no number
+        // of the item's unit reaches it, so it is written as no value, which
+        // the device takes as that pattern, as the page's switch writes it.
+        bool writtenAsNoValue = false;
+        // What a write of this entry gives the item.
+        QVariant written() const { return writtenAsNoValue ? QVariant() : value; }
     };
 
     // The item types by path belong to the caller and must outlive this.

@@ -1,5 +1,6 @@
 #include "tools/PRAVIKSQLiteQueueToXLS.h"
 
+#include "platform/wholefile/SameFile.h"
 #include "tools/PRAVIKSQLiteQueueToXLSExceptions.h"
 #include "tools/StreamSheet.h"
 #include "tools/ToolsLog.h"
@@ -96,6 +97,16 @@ void PRAVIKSQLiteQueueToXLS::openDatabaseFile(const QString& path)
     if (!QFileInfo::exists(path))
         throw SqLiteException() << tr("Sqlite file %1 not found").arg(path);
     databasePath = path;
+    refuseOwnInput();
+}
+
+// Whatever the two texts are: a link, a second name or another spelling of
+// the database's path would have the log replaced by its own workbook.
+void PRAVIKSQLiteQueueToXLS::refuseOwnInput() const
+{
+    if (wholefile::sameFile(databasePath, xlsxWriter.xlsxFile()))
+        throw FileIOError() << tr("The output file is the database itself. Choose another "
+                                  "output file.");
 }
 
 void PRAVIKSQLiteQueueToXLS::openConnection()
@@ -488,8 +499,12 @@ void PRAVIKSQLiteQueueToXLS::doWork()
         }
         closeConnection();
         // Past this point a cancel comes too late: the workbook is complete.
-        if (!cancelRequested)
+        // The output is looked at again: it may have become the database's
+        // other name while the rows were read.
+        if (!cancelRequested) {
+            refuseOwnInput();
             xlsxWriter.commit();
+        }
     } catch (const AnnotatedException& e) {
         // A partial workbook is no workbook: removing it leaves the file it
         // was to replace as it was.

@@ -80,6 +80,8 @@ public slots:
 private:
     void openConnection();
     void closeConnection();
+    // Throws when the workbook would replace the database it is made from.
+    void refuseOwnInput() const;
     void collectColumns(int rowIndex, const QDateTime& dateTime, const QList<Field>& fields,
                         StreamSheet* sheet, QList<Column>& columns,
                         DataAttribute::TargetTable targetTable);

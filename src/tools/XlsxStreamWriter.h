@@ -32,6 +32,8 @@ public:
     // the place of `path` (a file there included) only at commit(): a
     // conversion that fails or is cancelled leaves `path` as it was.
     void setXlsxFile(const QString& path);
+    // The file named at setXlsxFile().
+    const QString& xlsxFile() const { return mPath; }
     StreamSheet* addSheet(const QString& name);
     void addStyle(const QString& formatCode);
     void addSharedString(const QVariant& value);

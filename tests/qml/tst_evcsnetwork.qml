@@ -200,6 +200,48 @@ Item {
             compare(page.savedNetworks.length, 3)
         }
 
+        // The card of a change in the narrowest window, in German: every
+        // line and button inside the card, no button squeezed below its text.
+        function test_changedCardFitsInGerman() {
+            Translations.selectLanguage("de")
+            try {
+                var page = openWifi([[0, "A", "pa", true]])
+                station.window.width = VStyle.appMinimumWidth
+                var mode = findChild(page, "modeRow")
+                mode.currentIndex = 1
+                mode.onAcceptedAction()
+                var card = findChild(page, "settingsChangedCard")
+                tryVerify(() => card.show && card.visible && card.width > 0 && card.width <= VStyle.appMinimumWidth)
+                var pane = card.children[0]
+                // In place once it has slid in.
+                tryCompare(pane, "opacity", 1)
+                var left = pane.mapToItem(null, 0, 0).x
+                var right = left + pane.width
+                var buttons = 0
+                var walk = function (item) {
+                    for (var i = 0; i < item.children.length; ++i) {
+                        var child = item.children[i]
+                        if (!child.visible || child.width <= 0)
+                            continue
+                        var x = child.mapToItem(null, 0, 0).x
+                        verify(x >= left - 0.5 && x + child.width <= right + 0.5,
+                               (child.objectName || child.text || child) + " from " + x + " to " + (x + child.width)
+                               + ", the card from " + left + " to " + right)
+                        if (child.text !== undefined && child.flat !== undefined) {
+                            ++buttons
+                            verify(child.width >= child.implicitWidth,
+                                   "\"" + child.text + "\" is " + child.width + " of " + child.implicitWidth)
+                        }
+                        walk(child)
+                    }
+                }
+                walk(pane.contentItem)
+                compare(buttons, 2)
+            } finally {
+                Translations.selectLanguage("en")
+            }
+        }
+
         // "Automatic" is an edit like any other: nothing is written while the
         // saved list cannot be stored.
         function test_guardAndAutomatic() {

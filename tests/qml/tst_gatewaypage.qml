@@ -221,6 +221,42 @@ TestCase {
         compare(page.tabsModel.length, 1)
     }
 
+    // The card's product row names the gateway: its own name over the
+    // network, its product over Bluetooth, where the custom name has a row
+    // of its own, and where the gateway may have none.
+    function test_cardNamesTheGateway_data() {
+        return [
+            { tag: "network", connection: "MQTT", name: "Boat", shown: "Boat" },
+            { tag: "Bluetooth, no name", connection: "Bluetooth", name: "", product: true },
+            { tag: "Bluetooth, named", connection: "Bluetooth", name: "Boat", product: true },
+        ]
+    }
+    function test_cardNamesTheGateway(data) {
+        TestTree.produce(service + "/Mgmt/Connection", data.connection)
+        TestTree.produce(service + "/CustomName", data.name)
+        // A gateway the catalogue names.
+        TestTree.produce(service + "/ProductId", 0xC002)
+        // The catalogue, as the program has it.
+        const helper = Products.ProductsHelper
+        Products.ProductsHelper = ProductsHelper
+        // Over the network the card stands beside the list on a large screen.
+        const width = VStyle.windowWidth
+        VStyle.windowWidth = 1280
+        var page = makeActivePage()
+        var row = null
+        tryVerify(() => (row = findChild(page, "productRow")) !== null, 5000, "the card's product row")
+        VStyle.windowWidth = width
+        compare(row.name, "Product")
+        if (data.product) {
+            const model = String(page.product.model || "")
+            verify(model !== "", "the catalogue names the product")
+            tryVerify(() => row.description.indexOf(model) !== -1, 2000, "the row shows " + row.description)
+        } else {
+            tryCompare(row, "description", data.shown)
+        }
+        Products.ProductsHelper = helper
+    }
+
     function test_storedTabBeyondTabsIgnored() {
         settingsStore.lastQpnTab = 2
         var page = makePage(false)

@@ -256,6 +256,94 @@ Item {
             TestFirmwareFiles.clearFolder(DialogFiles.urlOf(folder))
         }
 
+        // Paths typed into both fields, key by key, as a user types them
+        // after clicking each field; then START.
+        function typeInto(field, text) {
+            mouseClick(field)
+            keySequence(StandardKey.SelectAll)
+            keyClick(Qt.Key_Delete)
+            for (const c of text)
+                keyClick(c)
+            compare(field.text, text)
+        }
+
+        // The output typed as the database itself, under its own name or
+        // another one, is refused without a question and the log stays as
+        // it was; another file is asked about first, No writes nothing and
+        // Yes converts; a name without ".xlsx" gets it.
+        function test_typedOutput_data() {
+            return [
+                {tag: "the database's own name", output: "log.db", written: "log.db.xlsx"},
+                {tag: "the database itself, named .xlsx", database: "log.xlsx", output: "log.xlsx",
+                 refused: true},
+                {tag: "a symbolic link to it", output: "link.xlsx", symlink: true, refused: true},
+                {tag: "a hard link to it", output: "hard.xlsx", hardlink: true, refused: true},
+                {tag: "another file, No", output: "old.xlsx", present: true, replace: false},
+                {tag: "another file, Yes", output: "old.xlsx", present: true, replace: true},
+                {tag: "no extension, another file there", output: "old", written: "old.xlsx",
+                 present: true, replace: true},
+                {tag: "no extension, nothing there", output: "new", written: "new.xlsx"},
+            ]
+        }
+
+        function test_typedOutput(data) {
+            const page = push()
+            const db = TestGatewayLog.makeLog(data.database || "log.db", 50)
+            verify(db !== "")
+            const folder = db.substring(0, db.lastIndexOf("/"))
+            const output = folder + "/" + data.output
+            const written = data.written ? folder + "/" + data.written : output
+            const before = TestGatewayLog.digest(db)
+            if (data.symlink)
+                verify(TestGatewayLog.link(db, output, false))
+            if (data.hardlink)
+                verify(TestGatewayLog.link(db, output, true))
+            if (data.present)
+                verify(TestFirmwareFiles.writeText(DialogFiles.urlOf(written), "mine"))
+            const mine = TestGatewayLog.digest(written)
+
+            typeInto(page.inputField, db)
+            typeInto(page.outputField, output)
+            mouseClick(page.startButton)
+            compare(page.outputField.text, written)
+            if (data.refused) {
+                tryCompare(page.resultDialog, "opened", true)
+                compare(page.resultDialog.text,
+                        "Error: The output file is the database itself. Choose another output file.")
+                verify(!page.replaceDialog.visible)
+                compare(TestGatewayLog.digest(db), before)
+                compare(TestGatewayLog.digest(written), before)
+            } else if (data.present) {
+                tryCompare(page.replaceDialog, "opened", true)
+                compare(page.replaceDialog.text, "A workbook named " + (data.written || data.output)
+                        + " already exists. Replace it?")
+                verify(!page.progressDialog.visible)
+                mouseClick(page.replaceDialog.standardButton(data.replace ? Dialog.Yes : Dialog.No))
+                tryCompare(page.replaceDialog, "visible", false)
+                if (data.replace) {
+                    tryCompare(page.resultDialog, "opened", true, 20000)
+                    compare(page.resultDialog.text, "Orlin log succesfully converted")
+                    verify(TestFirmwareFiles.readText(DialogFiles.urlOf(written)).startsWith("PK"))
+                } else {
+                    verify(!page.progressDialog.visible)
+                    verify(!page.resultDialog.visible)
+                    compare(TestGatewayLog.digest(written), mine)
+                }
+            } else {
+                tryCompare(page.resultDialog, "opened", true, 20000)
+                compare(page.resultDialog.text, "Orlin log succesfully converted")
+                verify(TestFirmwareFiles.readText(DialogFiles.urlOf(written)).startsWith("PK"))
+            }
+            compare(TestGatewayLog.digest(db), before)
+            verify(TestGatewayLog.exists(db))
+            if (page.resultDialog.visible) {
+                page.resultDialog.accept()
+                tryCompare(page.resultDialog, "visible", false)
+            }
+            for (const path of [output, written, db])
+                TestGatewayLog.remove(path)
+        }
+
         // Nothing to write to: the page says so, and the converter writes
         // nothing, not even beside the program.
         function test_startWithoutOutput() {

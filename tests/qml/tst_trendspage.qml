@@ -128,6 +128,43 @@ TestCase {
         menu.close()
     }
 
+    // In the narrowest window, in languages whose entries are longer than
+    // the style's menu width, every entry is whole and the menu lies inside
+    // the window.
+    function test_menuWholeInTheNarrowestWindow_data() {
+        return [{ tag: "German", language: "de" }, { tag: "French", language: "fr" }]
+    }
+    function test_menuWholeInTheNarrowestWindow(data) {
+        var window = testCase.Window.window
+        var width = window.width
+        Translations.selectLanguage(data.language)
+        try {
+            window.width = VStyle.appMinimumWidth
+            var host = createTemporaryObject(barComponent, testCase, { width: VStyle.appMinimumWidth })
+            var bar = host.bar
+            bar.hasStoredTrends = true
+            bar.advancePageVisible = true
+            mouseClick(findChild(bar, "settingsRectangle"))
+            var menu = findChild(bar, "actionsMenu")
+            tryCompare(menu, "opened", true)
+            var clear = findChild(bar, "clearEntry")
+            verify(clear.text !== "Clear stored data", "the entry is translated")
+            for (var name of ["legendEntry", "exportEntry", "clearEntry"]) {
+                var entry = findChild(bar, name)
+                verify(entry.width >= entry.implicitWidth,
+                       name + " \"" + entry.text + "\" is " + entry.width + " of " + entry.implicitWidth)
+            }
+            var inWindow = menu.contentItem.mapToItem(window.contentItem, 0, 0)
+            verify(inWindow.x >= 0 && inWindow.x + menu.contentItem.width <= window.width,
+                   "the menu at " + inWindow.x + ", " + menu.contentItem.width + " wide")
+            menu.close()
+            tryCompare(menu, "visible", false)
+        } finally {
+            Translations.selectLanguage("en")
+            window.width = width
+        }
+    }
+
     function test_barTakesItsParentsSize() {
         var host = createTemporaryObject(barComponent, testCase)
         compare(host.bar.width, 400)

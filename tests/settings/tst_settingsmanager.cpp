@@ -1324,6 +1324,13 @@ void TstSettingsManager::notAvailableMarkers_data()
     // The solar charger's relay mode has no range: 255 is manual control.
     QTest::newRow("un8 listed without a range")
         << 0xA053u << QStringLiteral("/Settings/Relay/0/Charger/Mode") << QByteArray("255") << true;
+    // The load-disconnect switch's preset 255 is "User defined".
+    QTest::newRow("un8 listed, load-disconnect preset")
+        << 0xA3B0u << QStringLiteral("/Settings/GrtProfile") << QByteArray("255") << true;
+    // A QF inverter's low-temperature current 65535 is the cut-off off.
+    QTest::newRow("un16 scaled listed, cut-off off")
+        << inverter << QStringLiteral("/Settings/LowBatteryTempCurrent") << QByteArray("65535")
+        << true;
     // The Morrin chargers' presets run from 1 to 255.
     QTest::newRow("un8 in a narrower range")
         << 0xA001u << QStringLiteral("/Settings/BatteryType") << QByteArray("255") << true;

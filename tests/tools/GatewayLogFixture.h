@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QObject>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
+
+#include <unistd.h>
 
 // Gateway log databases and output paths in a folder of the run, for the
 // converter's tests and the conversion page's test ("TestGatewayLog").
@@ -48,6 +51,23 @@ public:
     Q_INVOKABLE QString path(const QString& name) const { return mDir.filePath(name); }
     Q_INVOKABLE bool exists(const QString& path) const { return QFile::exists(path); }
     Q_INVOKABLE bool remove(const QString& path) const { return QFile::remove(path); }
+    // A second name for `target`: a symbolic link, or a hard link.
+    Q_INVOKABLE bool link(const QString& target, const QString& path, bool hard) const
+    {
+        const QByteArray from = QFile::encodeName(target);
+        const QByteArray to = QFile::encodeName(path);
+        return (hard ? ::link(from.constData(), to.constData())
+                     : ::symlink(from.constData(), to.constData())) == 0;
+    }
+    // What the file holds, as a digest to compare; empty when it cannot be read.
+    Q_INVOKABLE QString digest(const QString& path) const
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromLatin1(
+            QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+    }
 
 private:
     QTemporaryDir mDir;

@@ -18,7 +18,7 @@ KxQItemLoader::~KxQItemLoader()
     discard();
 }
 
-void KxQItemLoader::addItem(KxQItem* item, const QVariant& value)
+void KxQItemLoader::addItem(KxQItem* item, const QVariant& value, bool writeNoValue)
 {
     if (!item || !value.isValid())
         return;
@@ -27,10 +27,11 @@ void KxQItemLoader::addItem(KxQItem* item, const QVariant& value)
         if (e.item == item)
             entry = &e;
     if (!entry) {
-        m_entries.append({item, value, item->getLocalValue(), item->state()});
+        m_entries.append({item, value, item->getLocalValue(), item->state(), writeNoValue});
         entry = &m_entries.last();
     }
     entry->value = value;
+    entry->writeNoValue = writeNoValue;
     item->produceValue(value, KxQItem::Preview);
 }
 
@@ -57,7 +58,7 @@ void KxQItemLoader::commit()
         // file changes only what differs.
         if (e.oldState == KxQItem::Synchronized && sameValue(e.value, e.oldValue))
             continue;
-        e.item->setValue(e.value);
+        e.item->setValue(e.writeNoValue ? QVariant() : e.value);
     }
 }
 

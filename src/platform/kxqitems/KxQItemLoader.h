@@ -26,7 +26,10 @@ public:
     // Stages `value` for `item`. An invalid value stages nothing (there is
     // nothing to write; the item keeps what it has). Staging an item again
     // replaces the staged value and keeps the value from before the first.
-    void addItem(KxQItem* item, const QVariant& value);
+    // With `writeNoValue` the item shows `value` in preview and commit()
+    // writes it no value (a register's marker the item cannot be given as
+    // a number).
+    void addItem(KxQItem* item, const QVariant& value, bool writeNoValue = false);
     // Staged values that differ from the item's value before staging.
     int changeCount() const;
     int count() const { return int(m_entries.size()); }
@@ -45,6 +48,7 @@ private:
         QVariant value;
         QVariant oldValue;
         KxQItem::State oldState;
+        bool writeNoValue = false;
     };
 
     QPointer<KxQItem> m_root;

@@ -113,11 +113,14 @@ inline QString writeSettingsFile(const QString& dir, const QString& name, quint1
 // `serials[i]` each, sending no text blocks, and the scanner told of their
 // ports. Empty, or why not.
 inline QString openUnits(std::vector<std::unique_ptr<VuraviSimulator>>& sims,
-                         const QList<quint16>& pids, const QStringList& serials)
+                         const QList<quint16>& pids, const QStringList& serials,
+                         const QString& table = QString())
 {
     QStringList ports;
     for (qsizetype i = 0; i < pids.size(); ++i) {
         auto& sim = sims.emplace_back(std::make_unique<VuraviSimulator>());
+        if (!table.isEmpty() && !sim->loadRegisters(table))
+            return sim->errorString();
         sim->setProductId(pids.at(i));
         sim->setSerialNumber(serials.at(i));
         if (!sim->openPty())
@@ -169,15 +172,16 @@ class SerialRun
 protected:
     // The run's stores under the home folder, the units (openUnits()), and
     // the batch page open over them within `timeoutMs`. Empty, or why not.
+    // `table`: the units' register table, when not the simulator's own.
     QString openRun(const QString& applicationName, const QList<quint16>& pids,
-                    const QStringList& serials, int timeoutMs)
+                    const QStringList& serials, int timeoutMs, const QString& table = QString())
     {
         if (!m_home.isValid())
             return QStringLiteral("no home folder: ") + m_home.errorString();
         m_dictionary = ScannedDeviceBackend::prepareDevicePageRun(m_home.path(), applicationName);
         quickpage::registerDevicePageTypes();
         registerTypes();
-        const QString opened = openUnits(m_sims, pids, serials);
+        const QString opened = openUnits(m_sims, pids, serials, table);
         if (!opened.isEmpty())
             return opened;
         m_backend = std::make_unique<ScannedDeviceBackend>(
@@ -185,6 +189,42 @@ protected:
         m_settingsManager = std::make_unique<SettingsManager>(KxQItems::getRoot());
         return openPage(*m_backend, m_colorScheme, *m_settingsManager, m_files, timeoutMs, &m_page,
                         &m_list);
+    }
+
+    // The page's row of the unit `serial`; null when it has none.
+    QQuickItem* rowOf(const QString& serial) const
+    {
+        auto* rows = m_page ? m_page->findChild<QQuickItem*>(QStringLiteral("rows")) : nullptr;
+        // Repeater rows are visual children only.
+        const QList<QQuickItem*> items = rows ? rows->childItems() : QList<QQuickItem*>();
+        for (QQuickItem* item : items)
+            if (item->property("serial").toString() == serial)
+                return item;
+        return nullptr;
+    }
+
+    // The service of that row's unit; empty when there is no row.
+    QString uidOf(const QString& serial) const
+    {
+        QQuickItem* row = rowOf(serial);
+        return row ? row->property("bindPrefix").toString() : QString();
+    }
+
+    // The file chosen for the batch of two units, then APPLY clicked; back
+    // once the batch has ended.
+    void applyFile(const QString& path, int timeoutMs)
+    {
+        for (auto& sim : m_sims)
+            sim->clearReceived();
+        QMetaObject::invokeMethod(m_page, "settingsFileSelected", Q_ARG(QVariant, path));
+        QCOMPARE(batchpage::rowsOf(m_list, "settingsFile"), (QVariantList{path, path}));
+        auto* apply = m_page->findChild<QQuickItem*>(QStringLiteral("applyButton"));
+        QVERIFY(apply);
+        QTRY_VERIFY_WITH_TIMEOUT(apply->property("enabled").toBool(), timeoutMs);
+        m_backend->click(apply);
+        QTRY_VERIFY_WITH_TIMEOUT(m_list->property("busy").toBool(), timeoutMs);
+        // A batch with an error stays in it, and only ends its running jobs.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_list->property("hasActiveJobs").toBool(), timeoutMs);
     }
 
     void closeRun()

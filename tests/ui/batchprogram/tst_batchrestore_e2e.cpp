@@ -82,10 +82,6 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QQuickItem* rowOf(const QString& serial) const;
-    QString uidOf(const QString& serial) const;
-    void applyFile(const QString& path);
-
     QString m_saved;
 };
 
@@ -137,40 +133,6 @@ void TestBatchRestoreE2e::cleanupTestCase()
     closeRun();
 }
 
-QQuickItem* TestBatchRestoreE2e::rowOf(const QString& serial) const
-{
-    auto* rows = m_page->findChild<QQuickItem*>(QStringLiteral("rows"));
-    // Repeater rows are visual children only.
-    const QList<QQuickItem*> items = rows ? rows->childItems() : QList<QQuickItem*>();
-    for (QQuickItem* item : items)
-        if (item->property("serial").toString() == serial)
-            return item;
-    return nullptr;
-}
-
-QString TestBatchRestoreE2e::uidOf(const QString& serial) const
-{
-    QQuickItem* row = rowOf(serial);
-    return row ? row->property("bindPrefix").toString() : QString();
-}
-
-// The file chosen for the batch, then APPLY clicked; back once the batch
-// has ended.
-void TestBatchRestoreE2e::applyFile(const QString& path)
-{
-    for (auto& sim : m_sims)
-        sim->clearReceived();
-    QMetaObject::invokeMethod(m_page, "settingsFileSelected", Q_ARG(QVariant, path));
-    QCOMPARE(batchpage::rowsOf(m_list, "settingsFile"), (QVariantList{path, path}));
-    auto* apply = m_page->findChild<QQuickItem*>(QStringLiteral("applyButton"));
-    QVERIFY(apply);
-    QTRY_VERIFY_WITH_TIMEOUT(apply->property("enabled").toBool(), FindTimeoutMs);
-    m_backend->click(apply);
-    QTRY_VERIFY_WITH_TIMEOUT(m_list->property("busy").toBool(), FindTimeoutMs);
-    // A batch with an error stays in it, and only ends its running jobs.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_list->property("hasActiveJobs").toBool(), FindTimeoutMs);
-}
-
 void TestBatchRestoreE2e::savedFileRestoresOnAChargerNeverShown()
 {
     // The file as the page saves it: a tracker name for every tracker the
@@ -208,7 +170,7 @@ void TestBatchRestoreE2e::savedFileRestoresOnAChargerNeverShown()
         QVERIFY(item);
         QTRY_COMPARE_WITH_TIMEOUT(item->getValue().toDouble(), 14.2, FindTimeoutMs);
     }
-    applyFile(m_saved);
+    applyFile(m_saved, FindTimeoutMs);
     if (QTest::currentTestFailed())
         return;
 
@@ -261,7 +223,7 @@ void TestBatchRestoreE2e::settingNotReadYetIsReadBeforeItCounts()
     QVERIFY(absorption);
     QTRY_COMPARE_WITH_TIMEOUT(absorption->getValue().toDouble(), 14.2, FindTimeoutMs);
 
-    applyFile(m_saved);
+    applyFile(m_saved, FindTimeoutMs);
     m_sims[1]->setReadAnswerDelay(LoadOutputRegister, 0);
     if (QTest::currentTestFailed())
         return;
@@ -307,7 +269,7 @@ void TestBatchRestoreE2e::userDefinedBatteryTypeIsWritten()
     QVERIFY(file.readFile());
     QCOMPARE(file.data.value(QStringLiteral("/Settings/BatteryType")).toInt(), 255);
 
-    applyFile(path);
+    applyFile(path, FindTimeoutMs);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0, 0}));
@@ -342,7 +304,7 @@ void TestBatchRestoreE2e::oldFilesMarkersAsTheSettingNamesThem()
         sim->setRegister(sim->registerIdOf(QStringLiteral("KX_REG_RELAY_CHARGER_MODE")).value(),
                          QByteArray(1, 1));
 
-    applyFile(path);
+    applyFile(path, FindTimeoutMs);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(batchpage::rowsOf(m_list, "error"), (QVariantList{0, 0}));
@@ -372,7 +334,7 @@ void TestBatchRestoreE2e::fileForMoreUnitsSaysWhyOnTheRow()
     file.insertData(QStringLiteral("/Pv/5/Name"), QStringLiteral("East roof"));
     QVERIFY(file.saveFile());
 
-    applyFile(path);
+    applyFile(path, FindTimeoutMs);
     if (QTest::currentTestFailed())
         return;
     const QString why = QStringLiteral(
