@@ -5775,7 +5775,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>적용</translation>
     </message>
@@ -14581,7 +14581,7 @@ a password</source>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>원격 콘솔</translation>
     </message>
@@ -14619,7 +14619,7 @@ a password</source>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1이(가) 존재하지 않습니다</translation>
     </message>
@@ -14642,6 +14642,11 @@ a password</source>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite 파일 %1을(를) 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>출력 파일이 데이터베이스 자체입니다. 다른 출력 파일을 선택하세요.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -31709,22 +31714,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>%1이라는 이름의 통합 문서가 이미 있습니다. 바꾸시겠습니까?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Orlin 로그 변환기</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Orlin 로그 변환 완료</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>오류: %1</translation>
     </message>
@@ -31749,7 +31754,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>선택</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>xlsx 파일을 다른 이름으로 저장</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>파일을 바꾸시겠습니까?</translation>
     </message>
@@ -37046,7 +37056,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>파일의 설정 하나 이상이 범위를 벗어나 값이 자동으로 유효한 값으로 조정됩니다.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>파일에서 설정 가져오기</translation>
     </message>

@@ -5775,7 +5775,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Áp dụng</translation>
     </message>
@@ -14581,7 +14581,7 @@ cần mật khẩu</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Bảng điều khiển từ xa</translation>
     </message>
@@ -14619,7 +14619,7 @@ cần mật khẩu</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 không tồn tại</translation>
     </message>
@@ -14642,6 +14642,11 @@ cần mật khẩu</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Không tìm thấy tệp Sqlite %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>Tệp đầu ra chính là cơ sở dữ liệu. Hãy chọn tệp đầu ra khác.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -31709,22 +31714,22 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Sổ làm việc có tên %1 đã tồn tại. Thay thế sổ?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Trình chuyển đổi nhật ký Orlin</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Đã chuyển đổi nhật ký Orlin thành công</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Lỗi: %1</translation>
     </message>
@@ -31749,7 +31754,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Chọn</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Lưu tệp xlsx thành</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Thay thế tệp?</translation>
     </message>
@@ -37046,7 +37056,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Một hoặc nhiều cài đặt trong tệp nằm ngoài giới hạn, các giá trị được tự động điều chỉnh về giá trị hợp lệ.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Nhập cài đặt từ tệp</translation>
     </message>
