@@ -8,7 +8,7 @@ Rectangle {
     objectName: "focusFrame"
     anchors.fill: parent
     z: 2
-    visible: parent.activeFocus
+    visible: parent !== null && parent.activeFocus
     color: Material.rippleColor
     border.width: 2
     border.color: VStyle.primaryColor

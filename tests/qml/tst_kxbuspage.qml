@@ -163,7 +163,7 @@ Item {
         function test_leavingThePageAsksTheWizard() {
             var page = openPage(480)
             verify(page.startKxbusSystemConfig())
-            var wizard = page._shownWizard
+            var wizard = page._wizards[page._wizards.length - 1]
             verify(wizard && wizard.visible)
             tryCompare(wizard, "currentIndex", 1)
             mouseClick(findChild(page, "deviceBackButton"))
