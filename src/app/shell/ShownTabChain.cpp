@@ -224,9 +224,10 @@ bool ShownTabChain::eventFilter(QObject* watched, QEvent* event)
         if (list)
             list->setProperty("contentY", list->property("contentY").toReal() + scroll);
         next->forceActiveFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        // A focus scope hands the focus on to the item it last held, which
-        // may be the one the focus came from.
-        if (item->window()->activeFocusItem() != item)
+        // A focus scope hands the focus on to the item it last held: the one
+        // the focus came from, or one that Tab does not stop at.
+        const QQuickItem* now = item->window()->activeFocusItem();
+        if (now != item && (now == next || now->activeFocusOnTab()))
             break;
     }
     // With nothing else shown, the focus stays where it is.
