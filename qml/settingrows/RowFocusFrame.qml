@@ -11,5 +11,6 @@ Rectangle {
     visible: parent !== null && parent.activeFocus
     color: Material.rippleColor
     border.width: 2
-    border.color: VStyle.primaryColor
+    // The accent: the primary colour of the dark theme is the rows' own.
+    border.color: VStyle.tamseloAccentColor
 }
