@@ -44,6 +44,17 @@ DevicePage {
     }
     readonly property bool systemConfigOffered: wizardComponent !== null
     property var _wizards: []
+    // The wizard shown over the page: leaving the page while it is there
+    // closes it only after its question, and closing the window counts
+    // what the wizard would lose.
+    property var _shownWizard: null
+    property bool _leaveAfterWizard: false
+    customBackAction: _shownWizard !== null
+    onBackPressed: {
+        _leaveAfterWizard = true
+        _shownWizard.closeAsked()
+    }
+    closeCost: _shownWizard !== null ? _shownWizard.closeConfirmationDialog.text : ""
 
     // Opens a new wizard each time; false when none can be opened.
     function startKxbusSystemConfig() {
@@ -64,10 +75,17 @@ DevicePage {
         }
         wizard.visibleChanged.connect(function () {
             root.blurPage = wizard.visible
+            if (wizard.visible)
+                root._shownWizard = wizard
+            else if (root._shownWizard === wizard)
+                root._shownWizard = null
         })
         wizard.closed.connect(function () {
-            if (wizard.backToDeviceList === true && root._appWindow && typeof root._appWindow.back === "function")
-                root._appWindow.back()
+            var leave = root._leaveAfterWizard || wizard.backToDeviceList === true
+            root._leaveAfterWizard = false
+            // Once the wizard is gone the page no longer holds the back key.
+            if (leave && root._appWindow && typeof root._appWindow.back === "function")
+                Qt.callLater(root._appWindow.back)
         })
         _wizards.push(wizard)
         wizard.open()

@@ -89,6 +89,8 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 Layout.rightMargin: 16
                 ButtonGroup.group: root.buttonGroup
+                // The row's button chooses; the keys go to it alone.
+                focusPolicy: Qt.NoFocus
             }
         }
         Rectangle {

@@ -43,7 +43,12 @@ WizardSlide {
             return wizard[name].apply(wizard, args || [])
         return undefined
     }
-    function nextSlide() { _call("nextSlide") }
+    // Only the slide shown moves on: a late press on the slide that goes out
+    // would skip the next one.
+    function nextSlide() {
+        if (isCurrentSlide)
+            _call("nextSlide")
+    }
     function close() { _call("close") }
     function removeItem(index) { _call("removeItem", [index]) }
     function connectSystemConfig() { _call("connectSystemConfig") }

@@ -50,7 +50,9 @@ SlideKxbusSystemConfig {
     EntryKeys {
         id: keys
         parent: root.bottomFragment
-        active: root.isCurrentSlide && root.visible
+        // Enabled too: the slide takes keys only once it is the one shown,
+        // and a field in a slide still disabled would refuse the focus.
+        active: root.isCurrentSlide && root.visible && root.enabled
         entry: passwordField
         cancels: false
         onAcceptPressed: root.buttonPressed()

@@ -61,15 +61,32 @@ Rectangle {
         if (item)
             pages.removeItem(item)
     }
+    // The page beneath is being left: the wizard goes only as its leave
+    // button would close it, after its question.
+    function closeAsked() {
+        if (confirmation.text !== "")
+            confirmation.open()
+        else
+            close()
+    }
     function leave() {
         if (currentItemLeaveAction === 0)
             previousSlide()
-        else if (currentItemLeaveAction === 1) {
-            if (confirmation.text !== "")
-                confirmation.open()
-            else
-                close()
+        else if (currentItemLeaveAction === 1)
+            closeAsked()
+    }
+
+    // The keys follow the slide shown: the focus goes into the incoming
+    // slide unless the slide took it itself (a field that asks for entry).
+    function _focusCurrentSlide() {
+        var slide = pages.currentItem
+        if (!visible || !slide)
+            return
+        for (var item = Window.activeFocusItem; item; item = item.parent) {
+            if (item === slide)
+                return
         }
+        slide.forceActiveFocus()
     }
 
     Binding {
@@ -132,6 +149,7 @@ Rectangle {
             interactive: false
             clip: true
             padding: 0
+            onCurrentItemChanged: root._focusCurrentSlide()
         }
 
         IconFont {

@@ -27,6 +27,11 @@ Pane {
     visible: !_list || isCurrentSlide
              || (x + width > _list.contentX + 1 && x < _list.contentX + _list.width - 1)
 
+    // Only the slide shown takes keys and clicks: the one sliding out leaves
+    // the Tab chain at once, and a Space meant for the new slide cannot press
+    // the old slide's button.
+    enabled: isCurrentSlide
+
     padding: 0
     Material.background: VStyle.backgroundPrimaryColor
 

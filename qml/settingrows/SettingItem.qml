@@ -61,6 +61,17 @@ Rectangle {
     signal writeRefused
     signal descriptionLinkActivated(string link)
 
+    // A click: the row's own (its dialog, as the derived row or the page
+    // says) or, locked, the lock's notice. Space and Return do the same.
+    function _activate() {
+        if (locked) {
+            if (_lock)
+                _lock.lockedSettingsClicked(stackView)
+        } else {
+            clicked()
+        }
+    }
+
     function blink() {
         blinkAnimation.restart()
     }
@@ -92,6 +103,17 @@ Rectangle {
         NumberAnimation {
             duration: 250
         }
+    }
+
+    // Tab reaches the row as it reaches a button; a row with a control of
+    // its own (a switch, a list) leaves the keys to that control.
+    activeFocusOnTab: acceptMouseEvents
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            _activate()
     }
 
     onItemStateChanged: {
@@ -365,11 +387,10 @@ Rectangle {
         anchors.fill: parent
         enabled: root.locked
         z: 1
-        onClicked: {
-            if (root._lock)
-                root._lock.lockedSettingsClicked(stackView)
-        }
+        onClicked: root._activate()
     }
+
+    RowFocusFrame {}
 
     SequentialAnimation {
         id: blinkAnimation

@@ -32,6 +32,16 @@ Rectangle {
     height: row.height
     color: VStyle.backgroundPrimaryColor
 
+    // Tab reaches the row; Space or Return opens its page as a click does.
+    activeFocusOnTab: true
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            open()
+    }
+
     RowLayout {
         id: row
 
@@ -113,4 +123,6 @@ Rectangle {
         anchors.fill: parent
         onClicked: root.open()
     }
+
+    RowFocusFrame {}
 }

@@ -21,6 +21,7 @@
 #include "app/shell/PlatformHelper.h"
 #include "app/shell/RandomBytes.h"
 #include "app/shell/ScreenWorkArea.h"
+#include "app/shell/ShownTabChain.h"
 #include "app/theme/ThemeFonts.h"
 #include "devices/models/ParentDevicesListModel.h"
 #include "devices/products/ProductsHelper.h"
@@ -118,6 +119,8 @@ inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
     // Follows the system language, as the program does.
     context->setContextProperty(QStringLiteral("Translations"), new Translations(nullptr, &engine));
     context->setContextProperty(QStringLiteral("DesktopColorScheme"), &colorScheme);
+    // Tab goes as in the program: only to what is shown.
+    ShownTabChain::install();
     context->setContextProperty(QStringLiteral("FileHandler"), new FileManager(&engine));
     context->setContextProperty(QStringLiteral("DialogFiles"), new DialogFiles(&engine));
     context->setContextProperty(QStringLiteral("SettingsManager"),

@@ -106,6 +106,115 @@ TestCase {
         return null
     }
 
+    // Whether the middle of `item` is inside the window and inside every
+    // ancestor that clips it.
+    function inSight(item) {
+        var c = item.mapToItem(null, item.width / 2, item.height / 2)
+        if (c.x < 0 || c.y < 0 || c.x > window.width || c.y > window.height)
+            return false
+        for (var p = item.parent; p; p = p.parent) {
+            if (!p.clip)
+                continue
+            var l = p.mapFromItem(null, c.x, c.y)
+            if (l.x < 0 || l.y < 0 || l.x > p.width || l.y > p.height)
+                return false
+        }
+        return true
+    }
+
+    function within(item, ancestor) {
+        for (var p = item; p; p = p.parent) {
+            if (p === ancestor)
+                return true
+        }
+        return false
+    }
+
+    // A setting row or a row that leads to a page of settings.
+    function isSettingRow(item) {
+        return (item.acceptMouseEvents !== undefined && item.writeRefused !== undefined)
+                || (item.subPage !== undefined && typeof item.open === "function")
+    }
+
+    // Tab round the chain from where the focus is, until it comes back to
+    // an item it reached:
+    // every item reached is shown, in the panel when the panel covers the
+    // page, else in the panel or beside it. Returns the rows reached.
+    function tabRound(panel, covers) {
+        var rows = []
+        var reached = []
+        for (var i = 0; i < 150; ++i) {
+            keyClick(Qt.Key_Tab)
+            var item = window.activeFocusItem
+            verify(item, "Tab " + i + " reaches an item")
+            if (reached.indexOf(item) >= 0)
+                return rows
+            reached.push(item)
+            verify(item.visible && inSight(item), "Tab " + i + " reaches " + item + ", shown")
+            if (covers)
+                verify(within(item, panel), "Tab " + i + " reaches " + item + " in the panel over the page")
+            else
+                verify(within(item, panel) || item.mapToItem(null, item.width / 2, 0).x < panel.x,
+                       "Tab " + i + " reaches " + item + " beside the panel")
+            if (isSettingRow(item) && rows.indexOf(item) < 0)
+                rows.push(item)
+        }
+        fail("Tab comes back round")
+    }
+
+    function tabTo(item) {
+        for (var k = 0; k < 150 && window.activeFocusItem !== item; ++k)
+            keyClick(Qt.Key_Tab)
+        compare(window.activeFocusItem, item)
+    }
+
+    function test_keysReachTheSettings_data() {
+        return [{ tag: "narrow", family: "Solar chargers", width: 480 },
+                { tag: "wide", family: "Solar chargers", width: 1280 }]
+    }
+
+    // With the settings open, Tab goes round what is shown and nothing else:
+    // under a panel that covers the page, nothing of the page; beside it,
+    // nothing of a tab page outside the window. The rows are on the way:
+    // Return on "Battery" opens its page, Space on a number row there opens
+    // its dialog, and what is typed at once and confirmed with Return is
+    // written.
+    function test_keysReachTheSettings(data) {
+        var opened = openFromLibrary(data)
+        var page = opened.page
+        var panel = findChild(page, "sidePanel")
+        mouseClick(findChild(page, "settingsButton"))
+        tryCompare(panel, "state", "expanded")
+        tryCompare(panel.anchors, "rightMargin", 0)
+        var covers = panel.x <= 0
+        var rows = tabRound(panel, covers)
+        var battery = rows.find(function (r) { return r.objectName === "batteryRow" })
+        verify(battery, "Tab reaches the Battery row among " + rows.length)
+        tabTo(battery)
+        keyClick(Qt.Key_Return)
+        tryCompare(panel, "depth", 2)
+        tryCompare(panel, "busy", false)
+        rows = tabRound(panel, covers)
+        var row = rows.find(function (r) { return r.objectName === "chargeCurrentRow" })
+        verify(row, "Tab reaches the charge current among " + rows.length)
+        verify(row.item.valid)
+        tabTo(row)
+        var value = Math.round(row.realFrom) === Number(row.item.value) ? Math.round(row.realTo)
+                                                                          : Math.round(row.realFrom)
+        keyClick(Qt.Key_Space)
+        for (var ch of String(value))
+            keyClick(ch)
+        keyClick(Qt.Key_Return)
+        tryCompare(row.dialog, "visible", false)
+        var written = createTemporaryObject(readerComponent, testCase, { "bind": row.item.bind })
+        tryCompare(written, "value", value)
+    }
+
+    Component {
+        id: readerComponent
+        ZUdiItem {}
+    }
+
     function test_backArrowReturnsToTheList_data() {
         return families()
     }

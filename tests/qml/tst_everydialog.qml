@@ -26,8 +26,8 @@ Item {
         "DialogDaysOfWeekSelection.qml": {model: ["Sunday", "Monday", "Tuesday"]},
         "DialogRadioButtons.qml": {model: choices},
         "EVCSWifiPasswordDialog.qml": {pendingEntry: ["Home", "wpa2", ""]},
-        "TimerDialog.qml": {maximumTime: 600},
-        "TimerDialogSeconds.qml": {maximumTime: 600},
+        "TimerDialog.qml": {maximumTime: 600, isEnabled: true},
+        "TimerDialogSeconds.qml": {maximumTime: 600, isEnabled: true},
         "SpinBoxDialog.qml": {realFrom: 0, realTo: 300, realValue: 10},
         "SpinBoxSwitchDialog.qml": {realFrom: 6, realTo: 32, realValue: 10, isEnabled: true},
         "DialogRangeSliderAlarm.qml": {from: 0, to: 100},
@@ -247,12 +247,11 @@ Item {
             const dialog = made.dialog
             dialog.setTime(360)
             dialog.open()
-            let hours = focused()
-            for (let i = 0; i < 6 && String(hours).indexOf("Tumbler") < 0; ++i) {
+            const hours = findChild(dialog.contentItem, "hourTumbler")
+            verify(hours, "the timer dialog has no hour tumbler")
+            for (let i = 0; i < 6 && focused() !== hours; ++i)
                 keyClick(Qt.Key_Tab)
-                hours = focused()
-            }
-            verify(String(hours).indexOf("Tumbler") >= 0, "Tab reaches no tumbler: " + hours)
+            verify(focused() === hours, "Tab reaches no tumbler: " + focused())
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
             compare(made.answers, ["accepted"])

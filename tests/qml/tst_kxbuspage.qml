@@ -148,6 +148,43 @@ Item {
             verify(findChild(page, "pageSettingsSmartDorva") === null)
         }
 
+        function within(item, ancestor) {
+            for (var p = item; p; p = p.parent) {
+                if (p === ancestor)
+                    return true
+            }
+            return false
+        }
+
+        // With the configuration wizard over the page, past its first slide:
+        // the page's back arrow lies under the wizard, Tab never leaves the
+        // wizard, and the page is left (by the window's back, or the window
+        // closed) only through the wizard's question.
+        function test_leavingThePageAsksTheWizard() {
+            var page = openPage(480)
+            verify(page.startKxbusSystemConfig())
+            var wizard = page._wizards[page._wizards.length - 1]
+            verify(wizard && wizard.visible)
+            tryCompare(wizard, "currentIndex", 1)
+            mouseClick(findChild(page, "deviceBackButton"))
+            compare(window.stackView.depth, 2)
+            verify(wizard.visible)
+            for (var i = 0; i < 8; ++i) {
+                keyClick(Qt.Key_Tab)
+                verify(within(window.activeFocusItem, wizard), "Tab " + i + " reaches " + window.activeFocusItem)
+            }
+            compare(page.closeCost, wizard.closeConfirmationDialog.text)
+            verify(page.closeCost !== "")
+            window.back()
+            var question = wizard.closeConfirmationDialog
+            tryCompare(question, "opened", true)
+            compare(question.title, "Exit setup?")
+            compare(window.stackView.depth, 2)
+            mouseClick(question.standardButton(Dialog.Ok))
+            tryCompare(window.stackView, "depth", 1)
+            verify(!wizard.visible)
+        }
+
         function test_onePhase() {
             var v = threePhases()
             v["/Ac/NumberOfPhases"] = 1

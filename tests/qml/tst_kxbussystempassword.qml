@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import qml
 
@@ -32,6 +33,22 @@ Item {
             property alias slide: passwordSlide
             SlideKxbusSystemConfigPassword { id: passwordSlide }
             WizardSlide { objectName: "after" }
+        }
+    }
+
+    // The password after a start slide, as for a new system.
+    Component {
+        id: afterStartComponent
+        Wizard {
+            id: afterStart
+            readonly property string bindPrefix: host.bindPrefix
+            readonly property real topFragmentNormalHeight: 200
+            readonly property string topFragmentColor: "#B2C5E6"
+            property alias slide: laterPasswordSlide
+            WizardSlide {
+                Button { objectName: "startNext"; text: "next"; onClicked: afterStart.nextSlide() }
+            }
+            SlideKxbusSystemConfigPassword { id: laterPasswordSlide }
         }
     }
 
@@ -124,6 +141,22 @@ Item {
             typeText("KVT")
             keyClick(data.key, data.modifiers)
             compare(host.wizard.currentIndex, 1)
+        }
+
+        // Tab to the start slide's button, Space, and the password typed at
+        // once: the keys reach the field of the slide that comes in.
+        function test_keysTypedAsTheSlideComesIn() {
+            host.wizard.close()
+            var w = createTemporaryObject(afterStartComponent, host)
+            w.open()
+            keyClick(Qt.Key_Tab)
+            compare(w.Window.activeFocusItem.objectName, "startNext")
+            keyClick(Qt.Key_Space)
+            compare(w.currentIndex, 1)
+            typeText("kvt")
+            compare(w.slide.password.text, "kvt")
+            keyClick(Qt.Key_Return)
+            compare(appWindow.installerKxBusPassEntered, true)
         }
 
         // The field stands clear of the button in the languages whose texts

@@ -14,6 +14,7 @@
 #include "app/shell/KeyEmitter.h"
 #include "app/shell/PlatformHelper.h"
 #include "app/shell/ScreenWorkArea.h"
+#include "app/shell/ShownTabChain.h"
 #include "app/startup/CommandLine.h"
 #include "app/startup/FirmwareUpdates.h"
 #include "app/startup/ProcessClock.h"
@@ -155,6 +156,8 @@ void WindowRun::makeParts()
     networkKeys->follow(*pinManager);
 
     mParts.own(std::make_unique<Translations>(engine), "Translations");
+    // Tab goes only to what the window shows.
+    ShownTabChain::install();
     mParts.own(std::make_unique<SettingsManager>(root, nullptr), "SettingsManager");
     mParts.own(std::make_unique<TrendsManager>(root, nullptr), "trendsManager");
 

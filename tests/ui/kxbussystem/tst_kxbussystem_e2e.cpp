@@ -56,6 +56,7 @@ class TestKxbusSystemE2e : public QObject
 private slots:
     void initTestCase();
     void splitPhase180();
+    void keysActOnTheSlideShown();
 
 private:
     QVariant wizard(const char* name) const { return mWizard->property(name); }
@@ -109,6 +110,91 @@ void TestKxbusSystemE2e::initTestCase()
     QVERIFY(item);
     item->setParentItem(mWindow.contentItem());
     QVERIFY(QTest::qWaitForWindowExposed(&mWindow));
+}
+
+// A keyboard user in the wizard over a page: Tab, Space, Tab at once on
+// "Prepare your system" leaves the focus on the system-type slide, where a
+// Space with no type chosen goes nowhere; Tab stays inside the wizard, never
+// on the page's button beneath; a type chosen with the keys goes on.
+void TestKxbusSystemE2e::keysActOnTheSlideShown()
+{
+    QQmlComponent pageComponent(&mEngine);
+    pageComponent.setData(
+        "import QtQuick.Controls\nButton { objectName: \"behind\"; text: \"back\" }",
+        QUrl(QStringLiteral("qrc:/e2e/Page.qml")));
+    std::unique_ptr<QObject> page(pageComponent.create());
+    QVERIFY2(page, qPrintable(pageComponent.errorString()));
+    qobject_cast<QQuickItem*>(page.get())->setParentItem(mWindow.contentItem());
+    QQmlComponent component(&mEngine);
+    component.setData(
+        "import qml\nWizardKxbusSystemConfig { selectionDelayMs: 50; nextDelayMs: 50 }",
+        QUrl(QStringLiteral("qrc:/e2e/KeysWizard.qml")));
+    std::unique_ptr<QObject> wizard(
+        component.createWithInitialProperties({{QStringLiteral("bindPrefix"), Service}}));
+    QVERIFY2(wizard, qPrintable(component.errorString()));
+    auto* layer = qobject_cast<QQuickItem*>(wizard.get());
+    layer->setParentItem(mWindow.contentItem());
+    // Over the whole window, as over the program's.
+    layer->setSize(mWindow.size());
+    QMetaObject::invokeMethod(wizard.get(), "open");
+    const auto focused = [this] {
+        return mWindow.activeFocusItem();
+    };
+    const auto inWizard = [layer](QQuickItem* item) {
+        return item && layer->isAncestorOf(item);
+    };
+    const auto slide = [&wizard] {
+        return wizard->property("currentSlide").value<QQuickItem*>();
+    };
+
+    // Past the password, which has tests of its own, to "Prepare your system".
+    for (int i = 0; i < 3 && wizard->property("currentIndex").toInt() < 2; ++i)
+        QMetaObject::invokeMethod(wizard.get(), "nextSlide");
+    QCOMPARE(wizard->property("currentIndex").toInt(), 2);
+    QTest::keyClick(&mWindow, Qt::Key_Tab);
+    QQuickItem* prepareNext = focused();
+    QVERIFY(prepareNext && slide()->isAncestorOf(prepareNext));
+    QCOMPARE(prepareNext->objectName(), QStringLiteral("infoNext"));
+    QTest::keyClick(&mWindow, Qt::Key_Space);
+    auto* selection = wizard->property("systemSelectionSlide").value<QQuickItem*>();
+    QCOMPARE(slide(), selection);
+    QTest::keyClick(&mWindow, Qt::Key_Tab);
+    QVERIFY(focused() != prepareNext);
+    QVERIFY(inWizard(focused()));
+    QTest::keyClick(&mWindow, Qt::Key_Space);
+    QCOMPARE(slide(), selection);
+    QCOMPARE(wizard->property("systemType").toString(), QString());
+
+    // The units counted and the types shown: every Tab lands on the slide.
+    QTRY_COMPARE_WITH_TIMEOUT(wizard->property("nrOfUnits").toInt(), 2, 60000);
+    QTRY_COMPARE(selection->property("state").toString(), QStringLiteral("selectSystem"));
+    auto* types = selection->findChild<QQuickItem*>(QStringLiteral("selectionView"));
+    QVERIFY(types);
+    QTRY_COMPARE(types->opacity(), 1.0);
+    QQuickItem* row = nullptr;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(&mWindow, Qt::Key_Tab);
+        QVERIFY2(inWizard(focused()) && selection->isAncestorOf(focused()),
+                 qPrintable(QDebug::toString(focused())));
+        if (!row && focused()->objectName() == QStringLiteral("typeRowButton"))
+            row = focused();
+    }
+    QVERIFY(row);
+    // The first type that two units can take, chosen and confirmed by keys.
+    for (int i = 0; i < 12 && focused() != row; ++i)
+        QTest::keyClick(&mWindow, Qt::Key_Tab);
+    QCOMPARE(focused(), row);
+    QTest::keyClick(&mWindow, Qt::Key_Space);
+    QQuickItem* next = selection->findChild<QQuickItem*>(QStringLiteral("selectionButton"));
+    QVERIFY(next && next->isEnabled());
+    for (int i = 0; i < 12 && focused() != next; ++i)
+        QTest::keyClick(&mWindow, Qt::Key_Tab);
+    QCOMPARE(focused(), next);
+    QTest::keyClick(&mWindow, Qt::Key_Space);
+    QTRY_COMPARE(wizard->property("currentIndex").toInt(),
+                 selection->property("slidePosition").toInt() + 1);
+    QCOMPARE(wizard->property("systemType").toString(), QStringLiteral("parallel"));
+    QVERIFY(inWizard(focused()));
 }
 
 void TestKxbusSystemE2e::splitPhase180()
