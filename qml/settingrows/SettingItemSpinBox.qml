@@ -3,7 +3,10 @@ import QtQuick.Controls
 import qml
 
 // A numeric setting: its value with the unit at the right end of the row,
-// changed in a spin-box dialog. OK writes through the row's item.
+// changed in a spin-box dialog. OK writes through the row's item. The dialog
+// opens only on the device's own value and within limits somebody told: a
+// row without either says so when tapped, instead of offering a number
+// nobody sent or a range that takes nothing.
 SettingItem {
     id: root
 
@@ -11,11 +14,12 @@ SettingItem {
     property alias dialogDescriptionTextFormat: dialog.descriptionTextFormat
     property alias unit: dialog.unit
     property alias decimals: dialog.decimals
-    property alias realFrom: dialog.realFrom
-    property alias realTo: dialog.realTo
+    // NaN for a limit nobody told (see toldLimit()).
+    property real realFrom: 0
+    property real realTo: 100
     property alias realStepSize: dialog.realStepSize
-    property alias from: dialog.realFrom
-    property alias to: dialog.realTo
+    property alias from: root.realFrom
+    property alias to: root.realTo
     property alias stepSize: dialog.stepSize
     property alias tempValue: dialog.value
     property alias tempRealValue: dialog.realValue
@@ -28,6 +32,24 @@ SettingItem {
     readonly property alias dialog: dialog
 
     signal dialogOpened
+
+    readonly property bool limitsKnown: isFinite(realFrom) && isFinite(realTo)
+    // Why the row cannot be set now; "" while it can.
+    readonly property string cannotSetText: !limitsKnown
+                                            ? qsTr("Cannot be set: the device has not told its limits")
+                                            : !(item && item.valid)
+                                              ? qsTr("Cannot be set: the device has not reported it") : ""
+
+    // A limit as the device tells it in the item `told`, else as the
+    // setting's own definition in the tree gives it (`defined`, its item's
+    // defaultMin or defaultMax), else NaN: the row then cannot be set.
+    function toldLimit(told, defined) {
+        if (told && told.valid)
+            return Number(told.value)
+        if (defined !== undefined && defined !== null && isFinite(Number(defined)))
+            return Number(defined)
+        return NaN
+    }
 
     function getValueConversion(val) {
         return val
@@ -51,9 +73,17 @@ SettingItem {
     }
 
     onClicked: {
-        if (item && item.valid)
-            dialog.realValue = getValueConversion(item.value)
+        if (cannotSetText !== "") {
+            cannotSetLabel.tried = true
+            return
+        }
+        dialog.realValue = getValueConversion(item.value)
         dialog.open()
+    }
+
+    descriptionContent: CannotSetLabel {
+        id: cannotSetLabel
+        reason: root.cannotSetText
     }
 
     VLabel {
@@ -69,6 +99,8 @@ SettingItem {
         objectName: "dialog"
         title: root.name
         closePolicy: Popup.CloseOnEscape
+        realFrom: root.limitsKnown ? root.realFrom : 0
+        realTo: root.limitsKnown ? root.realTo : 0
 
         // The number is loaded before the field takes the keys.
         onAboutToShow: {

@@ -40,6 +40,12 @@ SettingItem {
     writeFailed: (item && item.writeFailed === true)
                  || (enableItem !== item && enableItem && enableItem.writeFailed === true)
 
+    // Why the row cannot be set now, "" while it can: without a value of
+    // the device (where no value is not the off state) the dialog would
+    // open on the range's lower end, a number nobody sent.
+    readonly property string cannotSetText: !disabledByInvalid && !(item && item.valid)
+                                            ? qsTr("Cannot be set: the device has not reported it") : ""
+
     signal accepted(bool isEnabled)
 
     function getValueConversion(val) {
@@ -82,6 +88,10 @@ SettingItem {
     }
 
     onClicked: {
+        if (cannotSetText !== "") {
+            cannotSetLabel.tried = true
+            return
+        }
         var v = currentValue()
         // Two writes, so that the spin box shows v even when it held it.
         dialog.realValue = v + 1
@@ -94,6 +104,11 @@ SettingItem {
         text: root._shownText()
         textFormat: Text.PlainText
         color: root.enabled ? VStyle.normalTextColor : VStyle.disabledTextColor
+    }
+
+    descriptionContent: CannotSetLabel {
+        id: cannotSetLabel
+        reason: root.cannotSetText
     }
 
     SpinBoxSwitchDialog {
