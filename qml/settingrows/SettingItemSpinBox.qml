@@ -34,11 +34,13 @@ SettingItem {
     signal dialogOpened
 
     readonly property bool limitsKnown: isFinite(realFrom) && isFinite(realTo)
+    // A value the device reported: a null one is its "not available".
+    readonly property bool _reported: item !== null && item.valid && item.value !== null
+                                      && item.value !== undefined
     // Why the row cannot be set now; "" while it can.
     readonly property string cannotSetText: !limitsKnown
                                             ? qsTr("Cannot be set: the device has not told its limits")
-                                            : !(item && item.valid)
-                                              ? qsTr("Cannot be set: the device has not reported it") : ""
+                                            : !_reported ? qsTr("Cannot be set: the device has not reported it") : ""
 
     // A limit as the device tells it in the item `told`, else as the
     // setting's own definition in the tree gives it (`defined`, its item's
@@ -66,7 +68,7 @@ SettingItem {
     }
 
     function _shownText() {
-        if (!item || !item.valid || valueText === invalidText)
+        if (!_reported || valueText === invalidText)
             return invalidText
         return Utils.fillPattern(valueText, Utils.fixed(getValueConversion(item.value), displayDecimals),
                                  unit)
@@ -104,14 +106,14 @@ SettingItem {
 
         // The number is loaded before the field takes the keys.
         onAboutToShow: {
-            if (root.item && root.item.valid)
+            if (root._reported)
                 realValue = root.getValueConversion(root.item.value)
             root.dialogOpened()
         }
         // A row whose item has no value has nothing to base a write on: the
         // dialog's number would be whatever an earlier opening left.
         onAccepted: {
-            if (root.item && root.item.valid && root.writeWanted(realValue))
+            if (root._reported && root.writeWanted(realValue))
                 root.item.setValue(root.setValueConversion(realValue))
         }
     }

@@ -40,10 +40,13 @@ SettingItem {
     writeFailed: (item && item.writeFailed === true)
                  || (enableItem !== item && enableItem && enableItem.writeFailed === true)
 
+    // A value the device reported: a null one is its "not available".
+    readonly property bool _reported: item !== null && item.valid && item.value !== null
+                                      && item.value !== undefined
     // Why the row cannot be set now, "" while it can: without a value of
     // the device (where no value is not the off state) the dialog would
     // open on the range's lower end, a number nobody sent.
-    readonly property string cannotSetText: !disabledByInvalid && !(item && item.valid)
+    readonly property string cannotSetText: !disabledByInvalid && !_reported
                                             ? qsTr("Cannot be set: the device has not reported it") : ""
 
     signal accepted(bool isEnabled)
