@@ -81,7 +81,7 @@ SettingItem {
     function _shownText() {
         // A setting the device does not have is neither on nor off; only
         // where "no value" is the off state does it read as disabled.
-        if (!disabledByInvalid && (!item || !item.valid))
+        if (!disabledByInvalid && !_reported)
             return "--"
         if (!isEnabled())
             return disabledText
