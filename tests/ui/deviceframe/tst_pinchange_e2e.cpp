@@ -89,6 +89,9 @@ void TestPinChangeE2e::initTestCase()
     m_card = host->property("card").value<QQuickItem*>();
     QVERIFY(m_card);
     QTRY_VERIFY_WITH_TIMEOUT(changeButton() && changeButton()->isVisible(), FindTimeoutMs);
+    // The keys typed go to the window that has the focus.
+    m_backend->quickWindow()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_backend->quickWindow()));
 }
 
 void TestPinChangeE2e::cleanupTestCase()

@@ -305,12 +305,15 @@ void TestNumberRowsE2e::unreportedRowCannotBeSet()
     QVERIFY(why);
     QVERIFY(!why->isVisible());
 
+    auto* dialog = missing->property("dialog").value<QObject*>();
+    QVERIFY(dialog);
+    QSignalSpy shown(dialog, SIGNAL(aboutToShow()));
     QSignalSpy writes(m_sim, &VuraviSimulator::registerWritten);
     const int framesBefore = m_sim->receivedFrames().size();
     click(missing);
     type(QStringLiteral("50"));
     QTest::keyClick(window(), Qt::Key_Return);
-    auto* dialog = missing->property("dialog").value<QObject*>();
+    QCOMPARE(shown.size(), 0);
     QVERIFY(!dialog->property("visible").toBool());
     QVERIFY(why->isVisible());
     QCOMPARE(why->property("text").toString(),

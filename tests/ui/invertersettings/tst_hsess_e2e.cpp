@@ -13,6 +13,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -97,6 +98,9 @@ void TestHsEssE2e::initTestCase()
     QVERIFY2(m_harness, qPrintable(component.errorString()));
     qobject_cast<QQuickItem*>(m_harness.get())
         ->setParentItem(m_backend->quickWindow()->contentItem());
+    // The keys typed go to the window that has the focus.
+    m_backend->quickWindow()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_backend->quickWindow()));
 }
 
 void TestHsEssE2e::cleanupTestCase()
@@ -121,12 +125,15 @@ void TestHsEssE2e::unreportedSetpointCannotBeSet()
     QCOMPARE(ScannedDeviceBackend::visibleText(row, QStringLiteral("valueLabel")),
              QStringLiteral("--"));
 
+    auto* dialog = row->property("dialog").value<QObject*>();
+    QVERIFY(dialog);
+    QSignalSpy shown(dialog, SIGNAL(aboutToShow()));
     const qsizetype framesBefore = m_frames.size();
     m_backend->click(row);
     for (char c : QByteArrayLiteral("-500"))
         QTest::keyClick(m_backend->quickWindow(), c);
     QTest::keyClick(m_backend->quickWindow(), Qt::Key_Return);
-    auto* dialog = row->property("dialog").value<QObject*>();
+    QCOMPARE(shown.size(), 0);
     QVERIFY(!dialog->property("visible").toBool());
     QCOMPARE(ScannedDeviceBackend::visibleText(row, QStringLiteral("cannotSetLabel")),
              QStringLiteral("Cannot be set: the device has not reported it"));
