@@ -33,6 +33,9 @@ SettingItem {
 
     signal dialogOpened
 
+    // The row gives the setting its first value where the device holds none
+    // (a sensor never configured): it opens without the device's value.
+    property bool givesFirstValue: false
     readonly property bool limitsKnown: isFinite(realFrom) && isFinite(realTo)
     // A value the device reported: a null one is its "not available".
     readonly property bool _reported: item !== null && item.valid && item.value !== null
@@ -40,7 +43,8 @@ SettingItem {
     // Why the row cannot be set now; "" while it can.
     readonly property string cannotSetText: !limitsKnown
                                             ? qsTr("Cannot be set: the device has not told its limits")
-                                            : !_reported ? qsTr("Cannot be set: the device has not reported it") : ""
+                                            : !_reported && !givesFirstValue
+                                              ? qsTr("Cannot be set: the device has not reported it") : ""
 
     // A limit as the device tells it in the item `told`, else as the
     // setting's own definition in the tree gives it (`defined`, its item's
@@ -79,7 +83,8 @@ SettingItem {
             cannotSetLabel.tried = true
             return
         }
-        dialog.realValue = getValueConversion(item.value)
+        if (_reported)
+            dialog.realValue = getValueConversion(item.value)
         dialog.open()
     }
 
