@@ -75,12 +75,16 @@ SpinBox {
         var reason = _refusalOf(text)
         if (reason === "")
             return ""
+        var sample = Number(12345678).toLocaleString(locale, 'f', 0)
+        // A whole-number field takes no decimals: the mark that would write
+        // them is the one to leave out.
+        if (reason === "mark" && decimals <= 0)
+            return qsTr("Enter a whole number without “%1”, grouped as in %2 or not at all")
+                    .arg(locale.decimalPoint).arg(sample)
         if (reason === "mark")
             return qsTr("Write decimals after “%1” and thousands without a mark").arg(locale.decimalPoint)
-        if (reason === "grouping") {
-            var sample = Number(12345678).toLocaleString(locale, 'f', 0)
+        if (reason === "grouping")
             return qsTr("Group digits as in %1, or not at all").arg(sample)
-        }
         var low = textFromValue(Math.min(from, to), locale)
         var high = textFromValue(Math.max(from, to), locale)
         if (reason === "decimals") {

@@ -360,14 +360,14 @@ Loader {
         }
     }
 
+    // The input's voltage limits as the device tells them, else the
+    // setting's own; a row that has neither says it cannot be set.
     component PlainVoltageRow: SettingItemSpinBox {
         realStepSize: 1
         unit: "V"
         decimals: 0
-        realFrom: sections.items.live_data.acInputMinVoltageSetpoint.valid
-                  ? Number(sections.items.live_data.acInputMinVoltageSetpoint.value) : 0
-        realTo: sections.items.live_data.acInputMaxVoltageSetpoint.valid
-                ? Number(sections.items.live_data.acInputMaxVoltageSetpoint.value) : 0
+        realFrom: toldLimit(sections.items.live_data.acInputMinVoltageSetpoint, item ? item.defaultMin : undefined)
+        realTo: toldLimit(sections.items.live_data.acInputMaxVoltageSetpoint, item ? item.defaultMax : undefined)
     }
 
     // Bits 0-1 of the control word: 1 on, 2 off, 0 not available.

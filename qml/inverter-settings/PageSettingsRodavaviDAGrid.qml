@@ -141,13 +141,14 @@ SettingsPage {
     }
 
     // Moves a linked lower limit out of the way of a new value.
+    // A neighbour whose limits nobody told is left alone: it cannot be set.
     function adjustRangeLower(val, lower, d) {
-        if (lower && lower.item && val <= Number(lower.item.value))
+        if (lower && lower.item && isFinite(lower.realFrom) && val <= Number(lower.item.value))
             lower.item.setValue(Math.max(val - d, lower.realFrom))
     }
 
     function adjustRangeHigher(val, higher, d) {
-        if (higher && higher.item && val >= Number(higher.item.value))
+        if (higher && higher.item && isFinite(higher.realTo) && val >= Number(higher.item.value))
             higher.item.setValue(Math.min(val + d, higher.realTo))
     }
 

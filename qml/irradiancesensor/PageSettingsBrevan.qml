@@ -29,6 +29,7 @@ DeviceSettingsPage {
         realStepSize: 10
         decimals: 0
         unit: "Wp"
+        givesFirstValue: true
         valueText: item && item.valid ? Utils.scaleValueToText(item.value * 1000, "Wp", 10)
                                       : invalidText
         dialogDescriptionTextFormat: Text.RichText

@@ -6,9 +6,29 @@
 // locale leaves it one reading: no typed number is ever read as ten or a
 // thousand times what its writer meant.
 
-// Whatever may stand between digits: "." and "," and the blanks and
-// apostrophes that group digits in some notations.
-var anyMark = /[.,'\u2019\s\u00A0\u00B7\u2007\u2009\u202F]/
+// Whatever may stand between digits: "." and ",", the blanks and
+// apostrophes that group digits in some notations, and the Arabic thousands
+// mark.
+var anyMark = /[.,'\u2019\s\u00A0\u00B7\u2007\u2009\u202F\u066C]/
+
+// The Arabic decimal and thousands marks: each has one meaning only.
+var arabicDecimal = "\u066B"
+var arabicGroup = "\u066C"
+
+// Digits as plain 0-9: the Arabic-Indic and Eastern Arabic-Indic digits
+// that Arabic and Persian notations write (Qt writes them there too), and
+// the full-width digits, signs and marks of East Asian input methods, each
+// the digit or mark it is; nothing else is touched.
+function plainDigits(text) {
+    return String(text).replace(/[\u0660-\u0669\u06F0-\u06F9\uFF10-\uFF19\uFF0B\uFF0C\uFF0D\uFF0E]/g, function (c) {
+        var code = c.charCodeAt(0)
+        if (code >= 0xFF10)
+            return String(code - 0xFF10)
+        if (code >= 0xFF0B)
+            return { "\uFF0B": "+", "\uFF0C": ",", "\uFF0D": "-", "\uFF0E": "." }[c]
+        return String(code - (code >= 0x06F0 ? 0x06F0 : 0x0660))
+    })
+}
 
 // Where the marks of a digit text stand, as the count of digits to the right
 // of each, left to right.
@@ -29,15 +49,17 @@ function samePositions(a, b) {
 }
 
 // Where `locale` puts group marks in a whole number of `count` digits. Some
-// locales group other than in threes (12,34,567) or leave short numbers
-// ungrouped (1500), so ask the locale rather than assume.
+// locales group other than in threes (12,34,567), so ask the locale rather
+// than assume. Some leave short numbers ungrouped (Spanish writes 1500 but
+// 15.000): their writers group those too, as in the longer ones, so the
+// marks count where the locale puts them in a long number.
 function localeGroupPositions(locale, count) {
     if (!locale || count > 15)
         return null
-    var sample = Number("1".repeat(count)).toLocaleString(locale, 'f', 0)
+    var sample = plainDigits(Number("1".repeat(15)).toLocaleString(locale, 'f', 0))
     return markPositions(sample.replace(/[^0-9]/g, function (c) {
         return c === String(locale.groupSeparator) ? c : ""
-    }))
+    })).filter(function (p) { return p < count })
 }
 
 // The digits of a whole part ("1.234.567", "12 345"), "" for an empty one,
@@ -77,18 +99,25 @@ function refused(reason) {
 // mark decimals. One alone groups only where `locale` writes its group mark
 // so, before a first group that is not 0; else it marks the decimals. In a
 // `whole` field the locale's own grouping stands ("1,500" is 1500 in
-// English, "0,030" is no whole number).
+// English, "1.500" in Spanish, "0,030" is no whole number). Digits of other
+// scripts count as the digits they are (see plainDigits).
 function readTypedNumber(str, locale, whole) {
-    var text = String(str).trim().replace(/\u2212/g, "-")
-    var number = /^([+-]?)([0-9.,'\u2019\s\u00A0\u00B7\u2007\u2009\u202F]*)$/.exec(text)
+    var text = plainDigits(String(str).trim()).replace(/\u2212/g, "-")
+    var number = /^([+-]?)([0-9.,'\u2019\s\u00A0\u00B7\u2007\u2009\u202F\u066B\u066C]*)$/.exec(text)
     if (!number)
         return refused("number")
     var sign = number[1] === "-" ? "-" : ""
     var body = number[2]
     var dots = (body.match(/\./g) || []).length
     var commas = (body.match(/,/g) || []).length
+    var arabicDecimals = body.split(arabicDecimal).length - 1
     var decimal = ""
-    if (dots > 0 && commas > 0) {
+    if (arabicDecimals > 0 || body.indexOf(arabicGroup) !== -1) {
+        // The Arabic marks leave one reading, but not beside the Latin ones.
+        if (dots + commas > 0 || arabicDecimals > 1)
+            return refused("number")
+        decimal = arabicDecimals === 1 ? arabicDecimal : ""
+    } else if (dots > 0 && commas > 0) {
         decimal = body.lastIndexOf(".") > body.lastIndexOf(",") ? "." : ","
         if ((decimal === "." ? dots : commas) > 1)
             return refused("number")

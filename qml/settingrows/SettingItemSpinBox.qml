@@ -3,7 +3,10 @@ import QtQuick.Controls
 import qml
 
 // A numeric setting: its value with the unit at the right end of the row,
-// changed in a spin-box dialog. OK writes through the row's item.
+// changed in a spin-box dialog. OK writes through the row's item. The dialog
+// opens only on the device's own value and within limits somebody told: a
+// row without either says so when tapped, instead of offering a number
+// nobody sent or a range that takes nothing.
 SettingItem {
     id: root
 
@@ -11,11 +14,12 @@ SettingItem {
     property alias dialogDescriptionTextFormat: dialog.descriptionTextFormat
     property alias unit: dialog.unit
     property alias decimals: dialog.decimals
-    property alias realFrom: dialog.realFrom
-    property alias realTo: dialog.realTo
+    // NaN for a limit nobody told (see toldLimit()).
+    property real realFrom: 0
+    property real realTo: 100
     property alias realStepSize: dialog.realStepSize
-    property alias from: dialog.realFrom
-    property alias to: dialog.realTo
+    property alias from: root.realFrom
+    property alias to: root.realTo
     property alias stepSize: dialog.stepSize
     property alias tempValue: dialog.value
     property alias tempRealValue: dialog.realValue
@@ -28,6 +32,30 @@ SettingItem {
     readonly property alias dialog: dialog
 
     signal dialogOpened
+
+    // The row gives the setting its first value where the device holds none
+    // (a sensor never configured): it opens without the device's value.
+    property bool givesFirstValue: false
+    readonly property bool limitsKnown: isFinite(realFrom) && isFinite(realTo)
+    // A value the device reported: a null one is its "not available".
+    readonly property bool _reported: item !== null && item.valid && item.value !== null
+                                      && item.value !== undefined
+    // Why the row cannot be set now; "" while it can.
+    readonly property string cannotSetText: !limitsKnown
+                                            ? qsTr("Cannot be set: the device has not told its limits")
+                                            : !_reported && !givesFirstValue
+                                              ? qsTr("Cannot be set: the device has not reported it") : ""
+
+    // A limit as the device tells it in the item `told`, else as the
+    // setting's own definition in the tree gives it (`defined`, its item's
+    // defaultMin or defaultMax), else NaN: the row then cannot be set.
+    function toldLimit(told, defined) {
+        if (told && told.valid)
+            return Number(told.value)
+        if (defined !== undefined && defined !== null && isFinite(Number(defined)))
+            return Number(defined)
+        return NaN
+    }
 
     function getValueConversion(val) {
         return val
@@ -44,16 +72,25 @@ SettingItem {
     }
 
     function _shownText() {
-        if (!item || !item.valid || valueText === invalidText)
+        if (!_reported || valueText === invalidText)
             return invalidText
         return Utils.fillPattern(valueText, Utils.fixed(getValueConversion(item.value), displayDecimals),
                                  unit)
     }
 
     onClicked: {
-        if (item && item.valid)
+        if (cannotSetText !== "") {
+            cannotSetLabel.tried = true
+            return
+        }
+        if (_reported)
             dialog.realValue = getValueConversion(item.value)
         dialog.open()
+    }
+
+    descriptionContent: CannotSetLabel {
+        id: cannotSetLabel
+        reason: root.cannotSetText
     }
 
     VLabel {
@@ -69,17 +106,19 @@ SettingItem {
         objectName: "dialog"
         title: root.name
         closePolicy: Popup.CloseOnEscape
+        realFrom: root.limitsKnown ? root.realFrom : 0
+        realTo: root.limitsKnown ? root.realTo : 0
 
         // The number is loaded before the field takes the keys.
         onAboutToShow: {
-            if (root.item && root.item.valid)
+            if (root._reported)
                 realValue = root.getValueConversion(root.item.value)
             root.dialogOpened()
         }
         // A row whose item has no value has nothing to base a write on: the
         // dialog's number would be whatever an earlier opening left.
         onAccepted: {
-            if (root.item && root.item.valid && root.writeWanted(realValue))
+            if (root._reported && root.writeWanted(realValue))
                 root.item.setValue(root.setValueConversion(realValue))
         }
     }

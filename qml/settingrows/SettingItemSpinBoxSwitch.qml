@@ -40,6 +40,15 @@ SettingItem {
     writeFailed: (item && item.writeFailed === true)
                  || (enableItem !== item && enableItem && enableItem.writeFailed === true)
 
+    // A value the device reported: a null one is its "not available".
+    readonly property bool _reported: item !== null && item.valid && item.value !== null
+                                      && item.value !== undefined
+    // Why the row cannot be set now, "" while it can: without a value of
+    // the device (where no value is not the off state) the dialog would
+    // open on the range's lower end, a number nobody sent.
+    readonly property string cannotSetText: !disabledByInvalid && !_reported
+                                            ? qsTr("Cannot be set: the device has not reported it") : ""
+
     signal accepted(bool isEnabled)
 
     function getValueConversion(val) {
@@ -72,7 +81,7 @@ SettingItem {
     function _shownText() {
         // A setting the device does not have is neither on nor off; only
         // where "no value" is the off state does it read as disabled.
-        if (!disabledByInvalid && (!item || !item.valid))
+        if (!disabledByInvalid && !_reported)
             return "--"
         if (!isEnabled())
             return disabledText
@@ -82,6 +91,10 @@ SettingItem {
     }
 
     onClicked: {
+        if (cannotSetText !== "") {
+            cannotSetLabel.tried = true
+            return
+        }
         var v = currentValue()
         // Two writes, so that the spin box shows v even when it held it.
         dialog.realValue = v + 1
@@ -94,6 +107,11 @@ SettingItem {
         text: root._shownText()
         textFormat: Text.PlainText
         color: root.enabled ? VStyle.normalTextColor : VStyle.disabledTextColor
+    }
+
+    descriptionContent: CannotSetLabel {
+        id: cannotSetLabel
+        reason: root.cannotSetText
     }
 
     SpinBoxSwitchDialog {

@@ -2,12 +2,15 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import qml
+import com.tamselo.kxlib 1.0
 
 // Changes a Bluetooth device's pairing PIN: the current PIN and the new one
 // go to the device in one write of "/PinCode", and the device's answer comes
-// back on "/PinCodeResult". No PIN is kept: the typed texts are cleared on
-// success and when the user gives up; after a refusal they stay only for the
-// retry that the failure message leads back to.
+// back on "/PinCodeResult". A device that answers the write itself, as one
+// on a serial line does, sends no such result: its answer to the write is
+// the result then. No PIN is kept: the typed texts are cleared on success,
+// when the user gives up and whenever the dialog opens; after a refusal they
+// stay only for the retry that the failure message leads back to.
 VDialog {
     id: root
 
@@ -29,6 +32,10 @@ VDialog {
     signal resultDialogClosed()
 
     readonly property var _log: LogHandler
+    // The write is on its way to the device (its item stores it).
+    property bool _writeStoring: false
+    // The failure message leads back to the dialog with the texts in place.
+    property bool _retrying: false
 
     // The text of a device's answer; "" for success.
     function resultText(code) {
@@ -68,10 +75,50 @@ VDialog {
             return
         const code = Number(value)
         pinCodeSent = false
+        _writeStoring = false
         if (code !== 0) {
             _showMessage(resultText(code))
             return
         }
+        _confirm()
+    }
+
+    // Whether a write's answer carried bytes: a device that answers the write
+    // itself sends back what it now holds; an answer without any only says
+    // that the write was handed on, and the device's result follows on
+    // "/PinCodeResult" (a Bluetooth device's PIN characteristic).
+    function _carriesValue(v) {
+        if (v === undefined || v === null)
+            return false
+        if (v.byteLength !== undefined)
+            return v.byteLength > 0
+        return String(v) !== ""
+    }
+
+    // The write's own answer, where no result item comes.
+    function _handleWriteAnswer() {
+        if (!pinCodeSent)
+            return
+        if (pinCode.state === KxQuickItem.Storing) {
+            _writeStoring = true
+            return
+        }
+        if (!_writeStoring)
+            return
+        if (pinCode.writeFailed) {
+            pinCodeSent = false
+            _writeStoring = false
+            _showMessage(qsTr("The device did not take the new PIN code"))
+            return
+        }
+        if (pinCode.state === KxQuickItem.Synchronized && _carriesValue(pinCode.value)) {
+            pinCodeSent = false
+            _writeStoring = false
+            _confirm()
+        }
+    }
+
+    function _confirm() {
         // The device no longer uses the PIN its status told of: the status
         // is asked again, or the default-PIN warning comes back on the next
         // visit from the value read before the change.
@@ -93,6 +140,14 @@ VDialog {
     entry: fillDefault ? newPin : currentPin
 
     onFillDefaultChanged: clearFields()
+    // A new attempt: whatever an earlier one left, sent or not, is gone.
+    onAboutToShow: {
+        if (_retrying)
+            return
+        clearFields()
+        pinCodeSent = false
+        _writeStoring = false
+    }
     onAccepted: {
         const failed = checkInput(currentPin.text, newPin.text, repeatPin.text)
         if (failed !== "") {
@@ -100,6 +155,7 @@ VDialog {
             return
         }
         pinCodeSent = true
+        _writeStoring = false
         pinCode.setValue(currentPin.text + newPin.text)
     }
     onRejected: clearFields()
@@ -109,6 +165,8 @@ VDialog {
         id: pinCode
         bind: Utils.path(root.bindPrefix, "/PinCode")
         obfuscateLogSetValue: true
+        onStateChanged: root._handleWriteAnswer()
+        onWriteFailedChanged: root._handleWriteAnswer()
     }
     ZUdiItem {
         bind: pinCode.valid ? Utils.path(root.bindPrefix, "/PinCodeResult") : ""
@@ -224,10 +282,13 @@ VDialog {
         standardButtons: Dialog.Ok
         title: root.title
         onAccepted: {
-            if (root.reopenOnError)
+            if (root.reopenOnError) {
+                root._retrying = true
                 root.open()
-            else
+                root._retrying = false
+            } else {
                 root.clearFields()
+            }
         }
         onRejected: root.clearFields()
         onClosed: root.resultDialogClosed()

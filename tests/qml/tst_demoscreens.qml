@@ -596,6 +596,59 @@ TestCase {
         shot(data.shot, data.theme)
     }
 
+    // The QF demo tells neither the limits of its AC input nor a value of
+    // the grid page's voltage rows: the rows take the limits of the
+    // setting's own definition, and a tap says that the row cannot be set,
+    // instead of a dialog that takes nothing; the keys typed at once change
+    // nothing in the demo's device.
+    function test_qfGridVoltageRowsSayWhy_data() {
+        return [{ tag: "Rodavavi DA A401", file: "inverter_qf/Rodavavi_DA_A401_a401.vozo", theme: 1 }]
+    }
+
+    function test_qfGridVoltageRowsSayWhy(data) {
+        var page = openDemo(data.file, data.theme)
+        var button = findChild(page, "settingsButton")
+        tryCompare(button, "enabled", true)
+        mouseClick(button)
+        var panel = findChild(page, "sidePanel")
+        tryCompare(panel, "state", "expanded")
+        var entry = null
+        tryVerify(function () {
+            entry = findChild(panel.currentItem, "gridEntry")
+            return entry !== null && entry.visible && entry.enabled && entry.height > 0
+                    && panel.anchors.rightMargin === 0 && !panel.busy
+                    && Math.abs(entry.mapToItem(null, 0, 0).x - panel.mapToItem(null, 0, 0).x) < 0.5
+        }, 5000, "gridEntry")
+        waitForItemPolished(panel.currentItem)
+        mouseClick(entry)
+        tryCompare(panel, "depth", 2)
+        // The keys go to the window that has the focus, the demo's.
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        for (var name of ["plainLowOffRow", "plainLowOnRow", "plainHighOnRow", "plainHighOffRow"]) {
+            var row = null
+            tryVerify(function () {
+                row = findChild(panel.currentItem, name)
+                return row !== null && row.visible && row.item !== null && row.item.valid && !panel.busy
+                        && Math.abs(row.mapToItem(null, 0, 0).x - panel.mapToItem(null, 0, 0).x) < 0.5
+            }, 5000, name)
+            waitForItemPolished(panel.currentItem)
+            compare([row.realFrom, row.realTo], [Number(row.item.defaultMin), Number(row.item.defaultMax)], name)
+            compare(findChild(row, "valueLabel").text, "--", name)
+            var before = row.item.value
+            mouseClick(row)
+            for (var key of "187")
+                keyClick(key)
+            keyClick(Qt.Key_Return)
+            verify(!row.dialog.visible, name)
+            var why = findChild(row, "cannotSetLabel")
+            verify(why.visible, name)
+            compare(why.text, "Cannot be set: the device has not reported it", name)
+            compare(row.item.value, before, name)
+        }
+        shot("qf-grid-cannot-set", data.theme)
+    }
+
     // The car's data of the charging station's demo is as old on any day:
     // its time stamp is the demo's opening less four minutes.
     function test_evcsCarLastUpdate_data() {

@@ -276,6 +276,41 @@ Item {
             compare(closedSpy.count, 1)
         }
 
+        // A Bluetooth device's link answers the write at once without the
+        // PIN, and the device's own result follows: that answer confirms
+        // nothing, the result decides.
+        function test_change_waits_for_the_result_after_an_empty_answer_data() {
+            return [
+                { tag: "refused", code: 0x8000, text: "Old pin code not accepted" },
+                { tag: "changed", code: 0, text: "" },
+            ]
+        }
+
+        function test_change_waits_for_the_result_after_an_empty_answer(data) {
+            TestTree.echoDelayMs = -1
+            const dialog = createTemporaryObject(changeComponent, host)
+            dialog.open()
+            typeText("123456654321654321")
+            keyClick(Qt.Key_Return)
+            compare(writesTo("/PinCode"), ["123456654321"])
+            tryCompare(dialog, "visible", false)
+            TestTree.produce(host.uid + "/PinCode", "", 4)
+            compare(dialog.confirmation, null)
+            verify(!dialog.resultDialog.visible)
+            verify(dialog.pinCodeSent)
+            TestTree.produce(host.uid + "/PinCodeResult", data.code, 4)
+            verify(!dialog.pinCodeSent)
+            if (data.text === "") {
+                verify(dialog.confirmation !== null)
+                tryCompare(dialog.confirmation, "opened", true)
+                dialog.confirmation.accept()
+                return
+            }
+            compare(dialog.confirmation, null)
+            tryCompare(dialog.resultDialog, "opened", true)
+            compare(dialog.resultDialog.text, data.text)
+        }
+
         function test_change_ignores_results_not_its_own() {
             const dialog = createTemporaryObject(changeComponent, host)
             TestTree.produce(host.uid + "/PinCodeResult", 0x8000, 4)

@@ -357,9 +357,22 @@ TestCase {
             { tag: "en_IN whole thousands", decimals: 0, typed: "1,500", locale: "en_IN", value: 1500 },
             { tag: "en_IN whole 150,000", decimals: 0, typed: "150,000", locale: "en_IN", refused: "grouping" },
             { tag: "en_IN lakh with decimals", decimals: 2, typed: "1,50,000.25", locale: "en_IN", value: 15000025 },
-            // Spanish leaves four digits ungrouped: a point there is neither.
-            { tag: "es whole 1.500", decimals: 0, typed: "1.500", locale: "es_ES", refused: "grouping" },
+            // Spanish writes four digits ungrouped, and its writers group
+            // them as they do longer ones.
+            { tag: "es whole 1.500", decimals: 0, typed: "1.500", locale: "es_ES", value: 1500 },
             { tag: "es whole 12.500", decimals: 0, typed: "12.500", locale: "es_ES", value: 12500 },
+            { tag: "es 1.500 with one decimal", decimals: 1, typed: "1.500", locale: "es_ES", refused: "mark" },
+            // Digits of other scripts are the digits they are.
+            { tag: "full-width", decimals: 0, typed: "\uFF11\uFF15\uFF10\uFF10", value: 1500 },
+            { tag: "full-width minus and comma", decimals: 0, typed: "\uFF0D\uFF11\uFF0C\uFF15\uFF10\uFF10",
+              locale: "en_US", value: -1500 },
+            { tag: "Arabic-Indic", decimals: 0, typed: "\u0661\u0665\u0660\u0660", value: 1500 },
+            { tag: "Eastern Arabic-Indic", decimals: 0, typed: "\u06F1\u06F5\u06F0\u06F0", value: 1500 },
+            // As Qt writes 1500.5 in Egyptian Arabic.
+            { tag: "ar own text", decimals: 1, typed: "\u0661\u066C\u0665\u0660\u0660\u066B\u0665",
+              locale: "ar_EG", value: 15005 },
+            { tag: "Arabic marks beside a point", decimals: 1, typed: "\u0661\u066C\u0665\u0660\u0660.\u0665",
+              locale: "ar_EG", refused: "number" },
             { tag: "wrong case unit", decimals: 2, typed: "15v", refused: "number" },
             { tag: "empty", decimals: 2, typed: "", refused: "number" },
             { tag: "two hyphens", decimals: 2, typed: "--", refused: "number" },
@@ -406,6 +419,13 @@ TestCase {
               text: "Enter a number from 8,00V to 17,39V" },
             { tag: "en grouped top", locale: "en_US", decimals: 0, unit: "W", from: 0, to: 65535, typed: "70,000",
               text: "Enter a whole number from 0W to 65,535W" },
+            // A whole-number field takes no decimals: the refusal says so.
+            { tag: "en whole 1.500", locale: "en_US", decimals: 0, unit: "W", from: 0, to: 65535, typed: "1.500",
+              text: "Enter a whole number without “.”, grouped as in 12,345,678 or not at all" },
+            { tag: "de whole 1,500", locale: "de_DE", decimals: 0, unit: "W", from: 0, to: 65535, typed: "1,500",
+              text: "Enter a whole number without “,”, grouped as in 12.345.678 or not at all" },
+            { tag: "es 1.500 with one decimal", locale: "es_ES", decimals: 1, unit: "W", from: 0, to: 65535,
+              typed: "1.500", text: "Write decimals after “,” and thousands without a mark" },
         ]
     }
 
@@ -705,12 +725,46 @@ TestCase {
         compare(writes, [])
     }
 
-    function test_spinRowWritesNothingWithoutValue() {
-        var item = makeItem(undefined, "x")
-        var row = createTemporaryObject(spinRowComponent, host, { item: item })
-        openDialog(row)
-        pressOk(row.dialog)
+    // A row the device has told no value, or no limits, opens no dialog on
+    // a number nobody sent: the tap says why it cannot be set, the keys
+    // typed at once go nowhere, and the row can be set once the device
+    // tells what was missing.
+    function test_rowWithoutTheDevicesWordCannotBeSet_data() {
+        return [
+            { tag: "spin no value", component: spinRowComponent, value: undefined, from: 0, to: 100,
+              text: "Cannot be set: the device has not reported it" },
+            { tag: "spin no limits", component: spinRowComponent, value: 230, from: NaN, to: 270,
+              text: "Cannot be set: the device has not told its limits" },
+            { tag: "switch no value", component: switchRowComponent, value: undefined, from: 0, to: 100,
+              text: "Cannot be set: the device has not reported it" },
+        ]
+    }
+
+    function test_rowWithoutTheDevicesWordCannotBeSet(data) {
+        var item = makeItem(data.value, "x")
+        var row = createTemporaryObject(data.component, host, { item: item, realFrom: data.from,
+                                            realTo: data.to })
+        var label = findChild(row, "cannotSetLabel")
+        verify(!label.visible)
+        mouseClick(row)
+        typeText("-500")
+        keyClick(Qt.Key_Return)
+        verify(!row.dialog.visible)
         compare(writes, [])
+        verify(label.visible)
+        compare(label.text, data.text)
+        // What was missing arrives.
+        if (data.value === undefined) {
+            item.value = 50
+            item.valid = true
+        } else {
+            row.realFrom = 180
+        }
+        verify(!label.visible)
+        mouseClick(row)
+        tryCompare(row.dialog, "opened", true)
+        pressOk(row.dialog)
+        compare(writes.length, 1)
     }
 
     // --- Spin-box row with switch ----------------------------------------
@@ -777,13 +831,6 @@ TestCase {
         compare(writes, [["rpm", 400], ["rpm", undefined]])
     }
 
-    function test_switchRowWritesNothingWithoutValue() {
-        var row = createTemporaryObject(switchRowComponent, host, { item: makeItem(undefined, "x") })
-        openDialog(row)
-        verify(row.dialog.isEnabled)
-        pressOk(row.dialog)
-        compare(writes, [])
-    }
 
     // --- Slider row -------------------------------------------------------
 
