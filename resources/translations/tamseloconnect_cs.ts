@@ -8410,7 +8410,7 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Starý PIN kód nebyl přijat</translation>
     </message>
@@ -8445,12 +8445,17 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Nový PIN je stejný jako aktuální. Zvolte jiný PIN kód.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Zařízení nový PIN kód nepřijalo</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Změnit PIN kód</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Aktuální PIN</translation>
@@ -20650,7 +20655,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Špičkový výkon instalace</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Celkový jmenovitý výkon nainstalovaného FV pole za standardních testovacích podmínek (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Je to součet jmenovitého výkonu (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; nebo &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) všech nainstalovaných modulů.</translation>
     </message>
@@ -26847,7 +26852,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Počáteční výběr země/normy síťového kodexu nevyžaduje heslo.&lt;br&gt; Každá další změna tohoto nastavení však vyžaduje heslo, které znají pouze vyškolení instalační technici.&lt;br&gt;&lt;br&gt;&lt;b&gt;Toto nastavení neměňte, pokud si nejste jisti, co děláte.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Pro tento síťový kodex nejsou k dispozici specifikace.</translation>
     </message>
@@ -33618,11 +33623,29 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Nelze nastavit: zařízení nesdělilo své meze</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nelze nastavit: zařízení tuto hodnotu nenahlásilo</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Vypnuto</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nelze nastavit: zařízení tuto hodnotu nenahlásilo</translation>
     </message>
 </context>
 <context>
@@ -37397,17 +37420,22 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Zadejte celé číslo bez „%1“, s číslicemi seskupenými jako v %2, nebo bez seskupení</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Desetinná místa pište za „%1“ a tisíce bez oddělovače</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Číslice seskupujte jako v %1, nebo vůbec</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Příliš mnoho desetinných míst: zadejte celé číslo od %1 do %2</translation>
     </message>

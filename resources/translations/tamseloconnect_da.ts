@@ -8409,7 +8409,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Den gamle pinkode blev ikke accepteret</translation>
     </message>
@@ -8444,12 +8444,17 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Den nye pinkode er den samme som den nuværende. Vælg en anden pinkode.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Enheden accepterede ikke den nye pinkode</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Skift pinkode</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Nuværende pinkode</translation>
@@ -20648,7 +20653,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Anlæggets spidseffekt</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Den samlede mærkeeffekt for de installerede solpaneler ved standardtestbetingelser (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Det er summen af den nominelle effekt (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; eller &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) for alle installerede moduler.</translation>
     </message>
@@ -26845,7 +26850,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Det første valg af land/standard for netkode kræver ikke adgangskode.&lt;br&gt; Alle senere ændringer af indstillingen kræver dog en adgangskode, som kun uddannede installatører kender.&lt;br&gt;&lt;br&gt;&lt;b&gt;Ændr ikke indstillingen, medmindre du er sikker på, hvad du gør.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Ingen dataspecifikationer for denne netkode.</translation>
     </message>
@@ -33616,11 +33621,29 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Kan ikke indstilles: enheden har ikke oplyst sine grænser</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Kan ikke indstilles: enheden har ikke rapporteret værdien</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Deaktiveret</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Kan ikke indstilles: enheden har ikke rapporteret værdien</translation>
     </message>
 </context>
 <context>
@@ -37395,17 +37418,22 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Indtast et helt tal uden “%1”, grupperet som i %2 eller slet ikke</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Skriv decimaler efter “%1” og tusinder uden skilletegn</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Gruppér cifre som i %1, eller slet ikke</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>For mange decimaler: indtast et helt tal fra %1 til %2</translation>
     </message>

@@ -8409,7 +8409,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Alter PIN-Code nicht akzeptiert</translation>
     </message>
@@ -8444,12 +8444,17 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Die neue PIN entspricht der aktuellen PIN. Bitte wählen Sie einen anderen PIN-Code.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Das Gerät hat den neuen PIN-Code nicht übernommen</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>PIN-Code ändern</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Aktuelle PIN</translation>
@@ -20648,7 +20653,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Spitzenleistung der Anlage</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Die gesamte Nennleistung des installierten PV-Felds unter Standardtestbedingungen (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Dies ist die Summe der Nennleistungen (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; oder &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) aller installierten Module.</translation>
     </message>
@@ -26845,7 +26850,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Die erste Auswahl der Land/Netzcode-Norm erfordert kein Passwort.&lt;br&gt; Jede spätere Änderung dieser Einstellung erfordert jedoch ein Passwort, das nur geschulten Installateuren bekannt ist.&lt;br&gt;&lt;br&gt;&lt;b&gt;Ändern Sie diese Einstellung nur, wenn Sie genau wissen, was Sie tun.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Keine Datenspezifikationen für diesen Netzcode.</translation>
     </message>
@@ -33616,11 +33621,29 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Nicht einstellbar: Das Gerät hat seine Grenzwerte nicht mitgeteilt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nicht einstellbar: Das Gerät hat den Wert nicht gemeldet</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Deaktiviert</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nicht einstellbar: Das Gerät hat den Wert nicht gemeldet</translation>
     </message>
 </context>
 <context>
@@ -37395,17 +37418,22 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Geben Sie eine ganze Zahl ohne „%1“ ein, gruppiert wie in %2 oder gar nicht</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Schreiben Sie Nachkommastellen nach „%1“ und Tausender ohne Trennzeichen</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Gruppieren Sie Ziffern wie in %1 oder gar nicht</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Zu viele Nachkommastellen: Geben Sie eine ganze Zahl von %1 bis %2 ein</translation>
     </message>

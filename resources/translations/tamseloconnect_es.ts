@@ -8409,7 +8409,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Código PIN anterior no aceptado</translation>
     </message>
@@ -8444,12 +8444,17 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>El PIN nuevo es igual al actual. Elija otro código PIN.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>El dispositivo no aceptó el nuevo código PIN</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Cambiar código PIN</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN actual</translation>
@@ -20648,7 +20653,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Potencia pico de la instalación</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Potencia nominal total del campo FV instalado en condiciones de prueba estándar (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Es la suma de la potencia nominal (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; o &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) de todos los módulos instalados.</translation>
     </message>
@@ -26845,7 +26850,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>La selección inicial de la norma de país/código de red no requiere contraseña.&lt;br&gt; Sin embargo, cualquier cambio posterior de este ajuste requerirá una contraseña que solo conocen los instaladores formados.&lt;br&gt;&lt;br&gt;&lt;b&gt;No cambie este ajuste salvo que esté seguro de lo que hace.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>No hay especificaciones para este código de red.</translation>
     </message>
@@ -33616,11 +33621,29 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>No se puede ajustar: el dispositivo no ha indicado sus límites</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>No se puede ajustar: el dispositivo no ha informado del valor</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Desactivado</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>No se puede ajustar: el dispositivo no ha informado del valor</translation>
     </message>
 </context>
 <context>
@@ -37395,17 +37418,22 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Introduzca un número entero sin «%1», con las cifras agrupadas como en %2 o sin agrupar</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Escriba los decimales tras «%1» y los millares sin separador</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Agrupe las cifras como en %1, o no las agrupe</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Demasiados decimales: introduzca un número entero entre %1 y %2</translation>
     </message>

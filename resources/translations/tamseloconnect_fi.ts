@@ -8409,7 +8409,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Vanhaa PIN-koodia ei hyväksytty</translation>
     </message>
@@ -8444,12 +8444,17 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Uusi PIN on sama kuin nykyinen PIN. Valitse eri PIN-koodi.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Laite ei hyväksynyt uutta PIN-koodia</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Vaihda PIN-koodi</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Nykyinen PIN</translation>
@@ -20648,7 +20653,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Asennuksen huipputeho</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Asennetun aurinkopaneeliston kokonaisnimellisteho standardiolosuhteissa (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Tämä on kaikkien asennettujen moduulien nimellistehojen (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; tai &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) summa.</translation>
     </message>
@@ -26845,7 +26850,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Maan/verkkokoodistandardin ensimmäinen valinta ei vaadi salasanaa.&lt;br&gt; Kaikki myöhemmät muutokset tähän asetukseen vaativat kuitenkin salasanan, jonka tietävät vain koulutetut asentajat.&lt;br&gt;&lt;br&gt;&lt;b&gt;Älä muuta tätä asetusta, ellet ole varma siitä, mitä teet.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Tälle verkkokoodille ei ole tietoja.</translation>
     </message>
@@ -33616,11 +33621,29 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Ei asetettavissa: laite ei ole ilmoittanut rajojaan</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Ei asetettavissa: laite ei ole ilmoittanut arvoa</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Pois käytöstä</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Ei asetettavissa: laite ei ole ilmoittanut arvoa</translation>
     </message>
 </context>
 <context>
@@ -37395,17 +37418,22 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Syötä kokonaisluku ilman merkkiä ”%1”, ryhmiteltynä kuten %2 tai ryhmittelemättä</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Kirjoita desimaalit merkin ”%1” jälkeen ja tuhannet ilman erotinta</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Ryhmittele numerot kuten %1 tai älä lainkaan</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Liikaa desimaaleja: syötä kokonaisluku väliltä %1–%2</translation>
     </message>

@@ -8409,7 +8409,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Ancien code PIN refusé</translation>
     </message>
@@ -8444,12 +8444,17 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Le nouveau PIN est identique au PIN actuel. Choisissez un autre code PIN.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>L&apos;appareil n&apos;a pas accepté le nouveau code PIN</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Changer le code PIN</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN actuel</translation>
@@ -20648,7 +20653,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Puissance crête de l&apos;installation</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Puissance nominale totale du champ PV installé dans les conditions d&apos;essai standard (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;C&apos;est la somme des puissances nominales (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; ou &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) de tous les modules installés.</translation>
     </message>
@@ -26845,7 +26850,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Le choix initial de la norme de pays/code réseau ne nécessite pas de mot de passe.&lt;br&gt; Toute modification ultérieure de ce réglage nécessite cependant un mot de passe connu seulement des installateurs formés.&lt;br&gt;&lt;br&gt;&lt;b&gt;Ne modifiez pas ce réglage si vous n&apos;êtes pas sûr de ce que vous faites.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Aucune spécification pour ce code réseau.</translation>
     </message>
@@ -33616,11 +33621,29 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Réglage impossible : l&apos;appareil n&apos;a pas indiqué ses limites</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Réglage impossible : l&apos;appareil n&apos;a pas communiqué la valeur</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Désactivé</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Réglage impossible : l&apos;appareil n&apos;a pas communiqué la valeur</translation>
     </message>
 </context>
 <context>
@@ -37395,17 +37418,22 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Saisissez un nombre entier sans « %1 », groupé comme dans %2 ou pas du tout</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Écrivez les décimales après «&#xa0;%1&#xa0;» et les milliers sans séparateur</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Groupez les chiffres comme dans %1, ou pas du tout</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Trop de décimales&#xa0;: saisissez un nombre entier de %1 à %2</translation>
     </message>

@@ -8409,7 +8409,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Vecchio codice PIN non accettato</translation>
     </message>
@@ -8444,12 +8444,17 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Il nuovo PIN è uguale a quello attuale. Scegliere un altro codice PIN.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Il dispositivo non ha accettato il nuovo codice PIN</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Cambia codice PIN</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN attuale</translation>
@@ -20648,7 +20653,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Potenza di picco dell&apos;impianto</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Potenza nominale totale del campo FV installato in condizioni di prova standard (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;È la somma delle potenze nominali (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; o &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) di tutti i moduli installati.</translation>
     </message>
@@ -26845,7 +26850,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>La scelta iniziale della norma paese/codice di rete non richiede una password.&lt;br&gt; Qualsiasi modifica successiva di questa impostazione richiede però una password nota solo agli installatori formati.&lt;br&gt;&lt;br&gt;&lt;b&gt;Non modificare questa impostazione se non si è sicuri di ciò che si fa.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Nessuna specifica per questo codice di rete.</translation>
     </message>
@@ -33616,11 +33621,29 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Impossibile impostare: il dispositivo non ha comunicato i suoi limiti</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Impossibile impostare: il dispositivo non ha comunicato il valore</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Disattivato</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Impossibile impostare: il dispositivo non ha comunicato il valore</translation>
     </message>
 </context>
 <context>
@@ -37395,17 +37418,22 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Inserire un numero intero senza «%1», con le cifre raggruppate come in %2 o non raggruppate</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Scrivere i decimali dopo «%1» e le migliaia senza separatore</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Raggruppare le cifre come in %1, o non raggrupparle</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Troppi decimali: inserire un numero intero da %1 a %2</translation>
     </message>

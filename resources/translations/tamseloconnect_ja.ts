@@ -8408,7 +8408,7 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>古いPINコードが受け付けられませんでした</translation>
     </message>
@@ -8443,12 +8443,17 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>新しいPINが現在のPINと同じです。別のPINコードを選択してください。</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>デバイスが新しいPINコードを受け付けませんでした</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>PINコードを変更</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>現在のPIN</translation>
@@ -20646,7 +20651,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>設備のピーク電力</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>標準試験条件（&lt;b&gt;STC&lt;/b&gt;）における、設置されたPVアレイの総定格電力です。&lt;br&gt;&lt;br&gt;これは、設置されたすべてのモジュールの公称電力（&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt;または&lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;）の合計です。</translation>
     </message>
@@ -26843,7 +26848,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>国/グリッドコード規格の初回選択にはパスワードは不要です。&lt;br&gt; ただし、この設定をその後変更するには、トレーニングを受けた設置業者のみが知るパスワードが必要です。&lt;br&gt;&lt;br&gt;&lt;b&gt;自分が何をしているか確信がない限り、この設定を変更しないでください。&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>このグリッドコードのデータ仕様はありません。</translation>
     </message>
@@ -33614,11 +33619,29 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>設定できません: デバイスが範囲を通知していません</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>設定できません: デバイスが値を通知していません</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>無効</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>設定できません: デバイスが値を通知していません</translation>
     </message>
 </context>
 <context>
@@ -37393,17 +37416,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>「%1」を付けずに整数を入力してください。桁区切りは %2 のようにするか、付けないでください</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>小数は「%1」の後に書き、千の位には区切りを付けないでください</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>桁区切りは %1 のようにするか、付けないでください</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>小数点以下の桁数が多すぎます。%1～%2の整数を入力してください</translation>
     </message>

@@ -8408,7 +8408,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>이전 PIN 코드가 허용되지 않음</translation>
     </message>
@@ -8443,12 +8443,17 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>새 PIN이 현재 PIN과 같습니다. 다른 PIN 코드를 선택하십시오.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>장치가 새 PIN 코드를 받아들이지 않았습니다</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>PIN 코드 변경</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>현재 PIN</translation>
@@ -20646,7 +20651,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>설비 피크 전력</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>표준 시험 조건(&lt;b&gt;STC&lt;/b&gt;)에서 설치된 PV 어레이의 총 정격 전력입니다.&lt;br&gt;&lt;br&gt;설치된 모든 모듈의 공칭 전력(&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; 또는 &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;)의 합입니다.</translation>
     </message>
@@ -26843,7 +26848,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>국가/계통 코드 표준의 최초 선택에는 비밀번호가 필요하지 않습니다.&lt;br&gt; 그러나 이후 이 설정을 변경하려면 교육을 받은 설치자만 아는 비밀번호가 필요합니다.&lt;br&gt;&lt;br&gt;&lt;b&gt;무엇을 하는지 확실하지 않으면 이 설정을 변경하지 마십시오.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>이 계통 코드에 대한 데이터 사양이 없습니다.</translation>
     </message>
@@ -33614,11 +33619,29 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>설정할 수 없음: 장치가 한계값을 알려 주지 않았습니다</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>설정할 수 없음: 장치가 값을 알려 주지 않았습니다</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>사용 안 함</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>설정할 수 없음: 장치가 값을 알려 주지 않았습니다</translation>
     </message>
 </context>
 <context>
@@ -37393,17 +37416,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>&apos;%1&apos; 없이 정수를 입력하십시오. 자릿수는 %2처럼 묶거나 묶지 마십시오</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>소수는 &apos;%1&apos; 뒤에 쓰고 천 단위에는 구분 기호를 넣지 마십시오</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>자릿수는 %1처럼 묶거나 묶지 마십시오</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>소수 자릿수가 너무 많습니다. %1~%2 범위의 정수를 입력하십시오</translation>
     </message>

@@ -8409,7 +8409,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Oude pincode niet geaccepteerd</translation>
     </message>
@@ -8444,12 +8444,17 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>De nieuwe pincode is gelijk aan de huidige. Kies een andere pincode.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Het apparaat heeft de nieuwe pincode niet overgenomen</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Pincode wijzigen</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Huidige pincode</translation>
@@ -20648,7 +20653,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Piekvermogen installatie</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Het totale nominale vermogen van het geïnstalleerde PV-veld bij standaardtestomstandigheden (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Dit is de som van het nominale vermogen (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; of &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) van alle geïnstalleerde modules.</translation>
     </message>
@@ -26845,7 +26850,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Voor de eerste keuze van de land-/netcodenorm is geen wachtwoord nodig.&lt;br&gt; Voor elke latere wijziging van deze instelling is echter een wachtwoord nodig dat alleen opgeleide installateurs kennen.&lt;br&gt;&lt;br&gt;&lt;b&gt;Wijzig deze instelling niet, tenzij u zeker weet wat u doet.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Geen specificaties voor deze netcode.</translation>
     </message>
@@ -33616,11 +33621,29 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Kan niet worden ingesteld: het apparaat heeft zijn grenzen niet doorgegeven</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Kan niet worden ingesteld: het apparaat heeft de waarde niet doorgegeven</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Uitgeschakeld</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Kan niet worden ingesteld: het apparaat heeft de waarde niet doorgegeven</translation>
     </message>
 </context>
 <context>
@@ -37395,17 +37418,22 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Voer een geheel getal in zonder ‘%1’, gegroepeerd zoals in %2 of helemaal niet</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Schrijf decimalen na ‘%1’ en duizendtallen zonder scheidingsteken</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Groepeer cijfers zoals in %1, of helemaal niet</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Te veel decimalen: voer een geheel getal in van %1 tot en met %2</translation>
     </message>

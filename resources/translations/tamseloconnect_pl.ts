@@ -8410,7 +8410,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Stary kod PIN nie został zaakceptowany</translation>
     </message>
@@ -8445,12 +8445,17 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Nowy PIN jest taki sam jak bieżący. Wybierz inny kod PIN.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Urządzenie nie przyjęło nowego kodu PIN</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Zmień kod PIN</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Bieżący PIN</translation>
@@ -20650,7 +20655,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Moc szczytowa instalacji</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Łączna moc znamionowa zainstalowanych paneli PV w standardowych warunkach testowych (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;To suma mocy nominalnych (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; lub &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) wszystkich zainstalowanych modułów.</translation>
     </message>
@@ -26847,7 +26852,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Pierwszy wybór kraju/normy kodu sieci nie wymaga hasła.&lt;br&gt; Każda kolejna zmiana tego ustawienia wymaga jednak hasła znanego tylko przeszkolonym instalatorom.&lt;br&gt;&lt;br&gt;&lt;b&gt;Nie zmieniaj tego ustawienia, jeśli nie masz pewności, co robisz.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Brak specyfikacji danych dla tego kodu sieci.</translation>
     </message>
@@ -33618,11 +33623,29 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Nie można ustawić: urządzenie nie podało swoich limitów</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nie można ustawić: urządzenie nie podało wartości</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Wyłączone</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nie można ustawić: urządzenie nie podało wartości</translation>
     </message>
 </context>
 <context>
@@ -37397,17 +37420,22 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Wpisz liczbę całkowitą bez „%1”, z cyframi grupowanymi jak w %2 albo wcale</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Cyfry dziesiętne pisz po „%1”, a tysiące bez separatora</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Grupuj cyfry jak w %1 albo wcale</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Za dużo cyfr po przecinku: wpisz liczbę całkowitą od %1 do %2</translation>
     </message>

@@ -8409,7 +8409,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Código PIN antigo não aceite</translation>
     </message>
@@ -8444,12 +8444,17 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>O novo PIN é igual ao PIN atual. Escolha um código PIN diferente.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>O dispositivo não aceitou o novo código PIN</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Alterar código PIN</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN atual</translation>
@@ -20648,7 +20653,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Potência de pico da instalação</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>A potência nominal total do painel PV instalado nas condições de teste padrão (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;É a soma da potência nominal (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; ou &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) de todos os módulos instalados.</translation>
     </message>
@@ -26845,7 +26850,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>A seleção inicial da norma do país/código de rede não requer palavra-passe.&lt;br&gt; No entanto, qualquer alteração posterior a esta definição requer uma palavra-passe que só os instaladores com formação conhecem.&lt;br&gt;&lt;br&gt;&lt;b&gt;Não altere esta definição a menos que tenha a certeza do que está a fazer.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Não há especificações de dados para este código de rede.</translation>
     </message>
@@ -33616,11 +33621,29 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Não é possível definir: o dispositivo não indicou os seus limites</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Não é possível definir: o dispositivo não comunicou o valor</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Desativado</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Não é possível definir: o dispositivo não comunicou o valor</translation>
     </message>
 </context>
 <context>
@@ -37395,17 +37418,22 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Introduza um número inteiro sem «%1», com os algarismos agrupados como em %2 ou sem agrupar</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Escreva as casas decimais após «%1» e os milhares sem separador</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Agrupe os algarismos como em %1, ou não os agrupe</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Demasiadas casas decimais: introduza um número inteiro entre %1 e %2</translation>
     </message>

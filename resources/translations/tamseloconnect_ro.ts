@@ -8410,7 +8410,7 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Codul PIN vechi nu a fost acceptat</translation>
     </message>
@@ -8445,12 +8445,17 @@ Bluetooth poate fi reactivat, </translation>
         <translation>PIN-ul nou este același cu cel curent. Alegeți un alt cod PIN.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Dispozitivul nu a acceptat noul cod PIN</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Schimbare cod PIN</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN curent</translation>
@@ -20650,7 +20655,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Putere de vârf instalație</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Puterea nominală totală a câmpului PV instalat în condiții standard de test (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Aceasta este suma puterii nominale (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; sau &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) a tuturor modulelor instalate.</translation>
     </message>
@@ -26847,7 +26852,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Selecția inițială a țării/standardului codului de rețea nu necesită parolă.&lt;br&gt; Totuși, orice modificare ulterioară a acestei setări va necesita o parolă cunoscută doar de instalatorii instruiți.&lt;br&gt;&lt;br&gt;&lt;b&gt;Nu modificați această setare decât dacă sunteți sigur de ceea ce faceți.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Nu există specificații de date pentru acest cod de rețea.</translation>
     </message>
@@ -33618,11 +33623,29 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Nu se poate seta: dispozitivul nu și-a comunicat limitele</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nu se poate seta: dispozitivul nu a raportat valoarea</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Dezactivat</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nu se poate seta: dispozitivul nu a raportat valoarea</translation>
     </message>
 </context>
 <context>
@@ -37397,17 +37420,22 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Introduceți un număr întreg fără „%1”, cu cifrele grupate ca în %2 sau deloc</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Scrieți zecimalele după „%1” și miile fără separator</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Grupați cifrele ca în %1 sau deloc</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Prea multe zecimale: introduceți un număr întreg între %1 și %2</translation>
     </message>

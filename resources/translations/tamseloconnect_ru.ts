@@ -8410,7 +8410,7 @@ Bluetooth можно включить снова, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Старый PIN-код не принят</translation>
     </message>
@@ -8445,12 +8445,17 @@ Bluetooth можно включить снова, </translation>
         <translation>Новый PIN совпадает с текущим. Выберите другой PIN-код.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Устройство не приняло новый PIN-код</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Сменить PIN-код</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Текущий PIN</translation>
@@ -20650,7 +20655,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Пиковая мощность установки</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Суммарная номинальная мощность установленного массива PV при стандартных условиях испытаний (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Это сумма номинальных мощностей (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; или &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) всех установленных модулей.</translation>
     </message>
@@ -26847,7 +26852,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Для первоначального выбора стандарта страны/сетевого кодекса пароль не требуется.&lt;br&gt; Однако для любых последующих изменений этой настройки потребуется пароль, известный только обученным монтажникам.&lt;br&gt;&lt;br&gt;&lt;b&gt;Не меняйте эту настройку, если не уверены в своих действиях.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Нет спецификаций данных для этого сетевого кодекса.</translation>
     </message>
@@ -33618,11 +33623,29 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Нельзя задать: устройство не сообщило свои пределы</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Нельзя задать: устройство не сообщило значение</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Выключено</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Нельзя задать: устройство не сообщило значение</translation>
     </message>
 </context>
 <context>
@@ -37397,17 +37420,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Введите целое число без «%1», сгруппировав цифры как в %2 или не группируя вовсе</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Пишите дробную часть после «%1», а тысячи без разделителя</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Группируйте цифры как в %1 или не группируйте вовсе</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Слишком много знаков после запятой: введите целое число от %1 до %2</translation>
     </message>

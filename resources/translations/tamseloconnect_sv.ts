@@ -8409,7 +8409,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Den gamla PIN-koden godtogs inte</translation>
     </message>
@@ -8444,12 +8444,17 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Den nya PIN-koden är samma som den nuvarande. Välj en annan PIN-kod.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Enheten tog inte emot den nya PIN-koden</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Byt PIN-kod</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Nuvarande PIN</translation>
@@ -20648,7 +20653,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Installationens toppeffekt</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Den totala märkeffekten för de installerade solpanelerna vid standardtestförhållanden (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Detta är summan av den nominella effekten (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; eller &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) för alla installerade moduler.</translation>
     </message>
@@ -26845,7 +26850,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Det första valet av land/standard för nätkod kräver inget lösenord.&lt;br&gt; Alla senare ändringar av inställningen kräver dock ett lösenord som bara utbildade installatörer känner till.&lt;br&gt;&lt;br&gt;&lt;b&gt;Ändra inte inställningen om du inte är säker på vad du gör.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Inga dataspecifikationer för den här nätkoden.</translation>
     </message>
@@ -33616,11 +33621,29 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Kan inte ställas in: enheten har inte angett sina gränser</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Kan inte ställas in: enheten har inte rapporterat värdet</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Inaktiverad</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Kan inte ställas in: enheten har inte rapporterat värdet</translation>
     </message>
 </context>
 <context>
@@ -37395,17 +37418,22 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Ange ett heltal utan ”%1”, grupperat som i %2 eller inte alls</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Skriv decimaler efter ”%1” och tusental utan avgränsare</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Gruppera siffror som i %1, eller inte alls</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>För många decimaler: ange ett heltal från %1 till %2</translation>
     </message>

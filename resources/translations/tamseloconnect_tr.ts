@@ -8408,7 +8408,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Eski PIN kodu kabul edilmedi</translation>
     </message>
@@ -8443,12 +8443,17 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Yeni PIN mevcut PIN ile aynı. Lütfen farklı bir PIN kodu seçin.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Cihaz yeni PIN kodunu kabul etmedi</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>PIN kodunu değiştir</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Mevcut PIN</translation>
@@ -20646,7 +20651,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Kurulum tepe gücü</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Kurulu PV dizisinin Standart Test Koşullarındaki (&lt;b&gt;STC&lt;/b&gt;) toplam nominal gücü.&lt;br&gt;&lt;br&gt;Bu, kurulu tüm modüllerin nominal güçlerinin (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; veya &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) toplamıdır.</translation>
     </message>
@@ -26843,7 +26848,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ülke/şebeke kodu standardının ilk seçimi parola gerektirmez.&lt;br&gt; Ancak bu ayarda sonraki her değişiklik yalnızca eğitimli kurulumcuların bildiği bir parola gerektirir.&lt;br&gt;&lt;br&gt;&lt;b&gt;Ne yaptığınızdan emin olmadıkça bu ayarı değiştirmeyin.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Bu şebeke kodu için veri özellikleri yok.</translation>
     </message>
@@ -33614,11 +33619,29 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Ayarlanamaz: cihaz sınırlarını bildirmedi</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Ayarlanamaz: cihaz değeri bildirmedi</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Devre dışı</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Ayarlanamaz: cihaz değeri bildirmedi</translation>
     </message>
 </context>
 <context>
@@ -37393,17 +37416,22 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>“%1” olmadan bir tam sayı girin; rakamları %2 örneğindeki gibi gruplayın ya da hiç gruplamayın</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Ondalıkları “%1” işaretinden sonra, binlikleri ayırıcı olmadan yazın</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Rakamları %1 örneğindeki gibi gruplayın ya da hiç gruplamayın</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Çok fazla ondalık basamak: %1 ile %2 arasında bir tam sayı girin</translation>
     </message>

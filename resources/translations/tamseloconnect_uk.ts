@@ -8410,7 +8410,7 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Старий PIN-код не прийнято</translation>
     </message>
@@ -8445,12 +8445,17 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Новий PIN збігається з поточним. Виберіть інший PIN-код.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Пристрій не прийняв новий PIN-код</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Змінити PIN-код</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Поточний PIN</translation>
@@ -20650,7 +20655,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Пікова потужність установки</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Сумарна номінальна потужність встановленого масиву PV за стандартних умов випробувань (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Це сума номінальних потужностей (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; або &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) усіх встановлених модулів.</translation>
     </message>
@@ -26847,7 +26852,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Для початкового вибору стандарту країни/мережевого кодексу пароль не потрібен.&lt;br&gt; Однак для будь-яких подальших змін цього налаштування знадобиться пароль, відомий лише навченим монтажникам.&lt;br&gt;&lt;br&gt;&lt;b&gt;Не змінюйте це налаштування, якщо не впевнені у своїх діях.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Немає специфікацій даних для цього мережевого кодексу.</translation>
     </message>
@@ -33618,11 +33623,29 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Не можна задати: пристрій не повідомив свої межі</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Не можна задати: пристрій не повідомив значення</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Вимкнено</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Не можна задати: пристрій не повідомив значення</translation>
     </message>
 </context>
 <context>
@@ -37397,17 +37420,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Введіть ціле число без «%1», згрупувавши цифри як у %2 або не групуючи зовсім</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Пишіть дробову частину після «%1», а тисячі без роздільника</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Групуйте цифри як у %1 або не групуйте зовсім</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Забагато знаків після коми: введіть ціле число від %1 до %2</translation>
     </message>

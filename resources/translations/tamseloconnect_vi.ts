@@ -8408,7 +8408,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Mã PIN cũ không được chấp nhận</translation>
     </message>
@@ -8443,12 +8443,17 @@ Có thể bật lại Bluetooth, </translation>
         <translation>PIN mới giống PIN hiện tại. Vui lòng chọn mã PIN khác.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Thiết bị không nhận mã PIN mới</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Đổi mã PIN</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN hiện tại</translation>
@@ -20646,7 +20651,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Công suất đỉnh của hệ thống lắp đặt</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Tổng công suất định mức của dàn PV đã lắp đặt ở Điều kiện thử nghiệm tiêu chuẩn (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Đây là tổng công suất danh định (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; hoặc &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) của tất cả các tấm pin đã lắp đặt.</translation>
     </message>
@@ -26843,7 +26848,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Lần chọn đầu tiên tiêu chuẩn quốc gia/quy chuẩn lưới điện không yêu cầu mật khẩu.&lt;br&gt; Tuy nhiên, mọi thay đổi tiếp theo đối với cài đặt này sẽ yêu cầu một mật khẩu mà chỉ những người lắp đặt đã qua đào tạo mới biết.&lt;br&gt;&lt;br&gt;&lt;b&gt;Không thay đổi cài đặt này trừ khi bạn chắc chắn về những gì mình đang làm.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Không có thông số dữ liệu cho quy chuẩn lưới điện này.</translation>
     </message>
@@ -33614,11 +33619,29 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Không thể đặt: thiết bị chưa cho biết giới hạn</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Không thể đặt: thiết bị chưa báo giá trị</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Đã tắt</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Không thể đặt: thiết bị chưa báo giá trị</translation>
     </message>
 </context>
 <context>
@@ -37393,17 +37416,22 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Nhập một số nguyên không có “%1”, nhóm chữ số như trong %2 hoặc không nhóm</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Viết phần thập phân sau “%1” và hàng nghìn không có dấu phân cách</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Nhóm chữ số như trong %1, hoặc không nhóm</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Quá nhiều chữ số thập phân: nhập một số nguyên từ %1 đến %2</translation>
     </message>

@@ -8408,7 +8408,7 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>旧 PIN 码未被接受</translation>
     </message>
@@ -8443,12 +8443,17 @@ Bluetooth can be enabled again, </source>
         <translation>新 PIN 与当前 PIN 相同。请选择其他 PIN 码。</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>设备未接受新的 PIN 码</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>更改 PIN 码</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>当前 PIN</translation>
@@ -20646,7 +20651,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>系统峰值功率</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>已安装光伏阵列在标准测试条件（&lt;b&gt;STC&lt;/b&gt;）下的总额定功率。&lt;br&gt;&lt;br&gt;即所有已安装组件的标称功率（&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; 或 &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;）之和。</translation>
     </message>
@@ -26843,7 +26848,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>首次选择国家/电网规范标准不需要密码。&lt;br&gt; 但之后对此设置的任何更改都需要只有经过培训的安装人员才知道的密码。&lt;br&gt;&lt;br&gt;&lt;b&gt;除非您确定自己在做什么，否则请勿更改此设置。&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>此电网规范没有数据规格。</translation>
     </message>
@@ -33614,11 +33619,29 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>无法设置：设备尚未告知其限值</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>无法设置：设备尚未报告该值</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>已禁用</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>无法设置：设备尚未报告该值</translation>
     </message>
 </context>
 <context>
@@ -37393,17 +37416,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>请输入不带“%1”的整数，数字按 %2 的方式分组或不分组</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>小数请写在“%1”之后，千位不加分隔符</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>数字请按 %1 的方式分组，或不分组</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>小数位数过多：输入 %1 到 %2 之间的整数</translation>
     </message>
