@@ -436,7 +436,8 @@ TestCase {
     }
 
     // Return commits a number in the range; one beyond it is refused, not
-    // limited to the bound, and the field shows the value again.
+    // limited to the bound: the text stays with the keys, the value as it
+    // was, and the field shows the value again once left.
     function test_spinBoxEnterRefusesBeyondTheRange() {
         var spin = createTemporaryObject(spinBoxComponent, host, {
                                              decimals: 2, unit: "V", realFrom: 8, realTo: 17.5,
@@ -448,7 +449,9 @@ TestCase {
         keyClick(Qt.Key_Return)
         compare(accepted.count, 0)
         compare(spin.realValue, 14.4)
-        verify(!spin.textInput.activeFocus)
+        verify(spin.textInput.activeFocus)
+        compare(spin.textInput.text, "20")
+        spin.focusPoint.forceActiveFocus()
         compare(spin.textInput.text, localized("14.40V"))
         typeInto(spin, localized("17.5"))
         keyClick(Qt.Key_Return)
@@ -476,11 +479,13 @@ TestCase {
         verify(!spin.validInputValue)
         compare(spin.textInput.color, Qt.color(VStyle.errorTextColor))
         compare(changes.count, 1)
-        // Return with no number only ends editing: the value shows again.
+        // Return with no number changes nothing: the text stays, red, with
+        // the keys, to be mended.
         keyClick(Qt.Key_Return)
         compare(spin.value, 15)
-        compare(spin.textInput.text, "15")
-        verify(spin.validInputValue)
+        compare(spin.textInput.text, "0a")
+        verify(spin.textInput.activeFocus)
+        verify(!spin.validInputValue)
     }
 
     function test_spinBoxFirstTapSelectsAll() {
@@ -514,16 +519,6 @@ TestCase {
         typeInto(spin, "40")
         spin.focusPoint.forceActiveFocus()
         compare(spin.realValue, 40)
-    }
-
-    function test_spinBoxAutoFocus() {
-        if (!VStyle.isDesktop)
-            skip("automatic focus is for keyboards")
-        var spin = createTemporaryObject(spinBoxComponent, host, { autoFocus: true, visible: false })
-        spin.visible = true
-        verify(spin.textInput.activeFocus)
-        spin.visible = false
-        verify(spin.focusPoint.activeFocus)
     }
 
     // --- Spin-box row ---------------------------------------------------
@@ -1063,10 +1058,13 @@ TestCase {
         mouseClick(dialog.pastDaysRadioButton)
         compare(dialog.asPastNDays, 15)
         verify(ok.enabled)
+        // A number of days refused is taken by neither Return nor OK.
         typeInto(dialog.pastDaysSpinBox, "0")
-        compare(dialog.asPastNDays, 0)
-        // The range picked before still counts.
-        verify(ok.enabled)
+        keyClick(Qt.Key_Return)
+        verify(dialog.visible)
+        compare(dialog.asPastNDays, 15)
+        verify(!ok.enabled)
+        // Back on the range, the range picked before counts.
         mouseClick(dialog.dateRangeRadioButton)
         compare(dialog.asPastNDays, 0)
         mouseClick(dialog.standardButton(Dialog.Cancel))
