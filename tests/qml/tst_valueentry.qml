@@ -1082,6 +1082,45 @@ TestCase {
         compare(dialog.asPastNDays, 7)
     }
 
+    // Past days typed into the field the user clicked, then Return: a
+    // number of days the dialog keeps is taken and answers; one beyond them,
+    // or with decimals, stays red and answers nothing, by Return or OK.
+    function test_dateDialogPastDaysKeys_data() {
+        return [
+            { tag: "in range", typed: "7", accepted: true, days: 7 },
+            { tag: "beyond the days kept", typed: "45", accepted: false },
+            { tag: "with decimals", typed: localized("0,5"), accepted: false },
+        ]
+    }
+
+    function test_dateDialogPastDaysKeys(data) {
+        var dialog = createTemporaryObject(dateDialogComponent, host,
+                                           { maxPastNDays: 30, enableSelectDates: false })
+        var accepted = createTemporaryObject(signalSpy, testCase, { target: dialog, signalName: "accepted" })
+        var before = dialog.asPastNDays
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        var field = dialog.pastDaysSpinBox.textInput
+        mouseClick(field)
+        verify(field.activeFocus)
+        tryCompare(field, "selectedText", field.text)
+        typeText(data.typed)
+        keyClick(Qt.Key_Return)
+        compare(accepted.count, data.accepted ? 1 : 0)
+        compare(dialog.asPastNDays, data.accepted ? data.days : before)
+        if (data.accepted) {
+            tryCompare(dialog, "visible", false)
+            return
+        }
+        verify(field.activeFocus)
+        compare(field.text, data.typed)
+        var ok = dialog.standardButton(Dialog.Ok)
+        verify(!ok.enabled)
+        mouseClick(ok)
+        compare(accepted.count, 0)
+        compare(dialog.asPastNDays, before)
+    }
+
     // --- Colour -----------------------------------------------------------
 
     function test_colourFields_data() {
