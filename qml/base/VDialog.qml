@@ -141,6 +141,30 @@ Dialog {
         _reopening = false
     }
 
+    // A closing popup gives up the keys as it starts to close, and only
+    // hands them on once it has closed: meanwhile they (and Tab) would go to
+    // the page behind a dialog still shown beneath this one. That dialog
+    // takes them back at once, where it had them.
+    function _keysToDialogBeneath() {
+        const own = _entryKeys.parent
+        const overlay = own ? own.parent : null
+        if (!overlay)
+            return
+        let beneath = null
+        for (let i = 0; i < overlay.children.length; ++i) {
+            const item = overlay.children[i]
+            if (item === own || !item.visible)
+                continue
+            for (let j = 0; j < item.children.length; ++j) {
+                const c = item.children[j]
+                if (c._isEntryKeys === true && c.active)
+                    beneath = item
+            }
+        }
+        if (beneath)
+            beneath.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     // Outside text (device, file or user names) must not be taken for markup
     // when a placer builds a rich-text message around it.
     function escapeHtml(text) {
@@ -200,6 +224,8 @@ Dialog {
             _shown = false
             if (_entryKeys._usable(keysAfterAnswer))
                 _entryKeys.focusItem(keysAfterAnswer)
+            else
+                _keysToDialogBeneath()
             return
         }
         // The dialog only opens again once close() is over, after this.

@@ -653,19 +653,33 @@ Item {
         }
 
         // A message over an entry dialog takes the next Enter alone; the
-        // dialog beneath takes the one after it.
+        // dialog beneath has the keys back from that answer on, also while
+        // the message closes: what is typed at once replaces the text its
+        // field selects as it takes them, and Tab stays in it, not on the
+        // page behind. It takes the Enter after.
         function test_messageOverEntry() {
+            const page = createTemporaryObject(pageButtonComponent, root)
+            page.forceActiveFocus(Qt.TabFocusReason)
             const dialog = createTemporaryObject(inputComponent, root)
             const accepted = createTemporaryObject(signalSpyComponent, root, {target: dialog, signalName: "accepted"})
             openDialog(dialog)
+            keyClick(Qt.Key_A)
             const message = createTemporaryObject(messageComponent, root, {standardButtons: Dialog.Ok, text: "Wrong"})
             const read = createTemporaryObject(signalSpyComponent, root, {target: message, signalName: "accepted"})
             openDialog(message)
             keyClick(Qt.Key_Return)
             compare(read.count, 1)
             compare(accepted.count, 0)
+            verify(message.visible, "typed while the message closes")
+            keyClick(Qt.Key_B)
+            compare(dialog.text, "b")
+            keyClick(Qt.Key_Tab)
+            verify(!page.activeFocus, "Tab stays in the dialog beneath")
+            keyClick(Qt.Key_Backtab)
+            verify(dialog.textItem.activeFocus)
             tryCompare(message, "visible", false)
             verify(dialog.visible)
+            verify(dialog.textItem.activeFocus)
             keyClick(Qt.Key_Enter, Qt.KeypadModifier)
             compare(accepted.count, 1)
         }
