@@ -86,7 +86,7 @@ Dialog {
     // What Return presses where no push button has the focus: OK, or else
     // the button that answers a message without one.
     function _defaultButton() {
-        for (const which of [Dialog.Ok, Dialog.Yes, Dialog.Save, Dialog.Close, Dialog.Cancel]) {
+        for (const which of [Dialog.Ok, Dialog.Yes, Dialog.Save, Dialog.Close]) {
             const button = standardButton(which)
             if (button)
                 return button
