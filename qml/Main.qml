@@ -90,14 +90,17 @@ ApplicationWindow {
     // Shrinks the window into a smaller work area; a larger one leaves the
     // size the user gave it. Called later, once the limits have followed.
     function _keepInWorkArea() {
-        width = _fitWorkArea(width, _workArea.width)
-        height = _fitWorkArea(height, _workArea.height)
+        _workArea.keepWindowInside()
     }
 
     ScreenWorkArea {
         id: _workArea
         window: appWindow
         onSizeChanged: Qt.callLater(appWindow._keepInWorkArea)
+        onRestored: Qt.callLater(appWindow._keepInWorkArea)
+        // The frame's extents come without an event of their own: a window
+        // just restored may be found outside only with the next one.
+        onFrameGeometryChanged: Qt.callLater(appWindow._keepInWorkArea)
         Component.onCompleted: appWindow._keepInWorkArea()
     }
 

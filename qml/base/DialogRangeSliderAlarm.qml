@@ -144,6 +144,8 @@ VDialog {
     // on; otherwise OK has them. The switch is placed first, for the focus to
     // know which.
     entry: setSpinBox.textInput
+    // Return in the set level takes it and goes on to the clear level.
+    entries: [setSpinBox.textInput, clearSpinBox.textInput]
     // Answered by OK or Cancel only: Escape leaves it open.
     cancelsOnEscape: false
 
@@ -152,13 +154,6 @@ VDialog {
         enableSwitch.checked = !_bothOnDisabledValue()
         clearSpinBox.onShowSetup()
         setSpinBox.onShowSetup()
-    }
-    // Enter accepts from either field: a level still being typed counts.
-    onAccepted: {
-        for (const box of [setSpinBox, clearSpinBox]) {
-            if (box.textInput.edited && box.checkValidInputValue())
-                box.updateValueFromText()
-        }
     }
 
     contentItem: ColumnLayout {
@@ -231,9 +226,6 @@ VDialog {
                 unit: root.unit
                 realStepSize: root.stepSize
                 onRealValueChanged: root._setSpinBoxChanged(realValue)
-                // Return takes the set level and goes on to the clear level.
-                takesReturn: true
-                onAcceptKeyPressed: clearSpinBox.forceActiveFocus()
             }
         }
 
@@ -274,11 +266,6 @@ VDialog {
                 unit: root.unit
                 realStepSize: root.stepSize
                 onRealValueChanged: root._clearSpinBoxChanged(realValue)
-                takesReturn: true
-                onAcceptKeyPressed: {
-                    focus = false
-                    root.accept()
-                }
             }
         }
 

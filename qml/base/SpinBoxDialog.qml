@@ -29,11 +29,6 @@ VDialog {
     standardButtons: Dialog.Ok | Dialog.Cancel
     entry: _spinBox.textInput
 
-    // Declared here, before any placer's handler, so it runs first.
-    onAccepted: {
-        if (_spinBox.checkValidInputValue())
-            _spinBox.updateValueFromText()
-    }
     // The field shows the value and selects it when it takes the focus,
     // which it does as the dialog is asked to open on a desktop (elsewhere at
     // the first tap, not to raise the on-screen keyboard over the dialog
@@ -70,8 +65,6 @@ VDialog {
             objectName: "spinBox"
             Layout.fillWidth: true
             editable: true
-            // The spin box has taken the typed number already.
-            onAcceptKeyPressed: root.accept()
         }
 
         VLabel {

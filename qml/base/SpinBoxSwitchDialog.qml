@@ -47,10 +47,6 @@ VDialog {
         if (enableSwitch.checked)
             spinBox.onShowSetup()
     }
-    onAccepted: {
-        if (enableSwitch.checked && spinBox.checkValidInputValue())
-            spinBox.updateValueFromText()
-    }
     // Switched on, the number is what comes next.
     function _showNumber() {
         spinBox.onShowSetup()
@@ -125,12 +121,6 @@ VDialog {
             Layout.fillWidth: true
             editable: true
             visible: enableSwitch.checked
-            onAcceptKeyPressed: {
-                if (validInputValue) {
-                    focus = false
-                    root.accept()
-                }
-            }
         }
 
         VLabel {

@@ -41,6 +41,9 @@ VDialog {
     width: Math.min(320, 0.9 * VStyle.windowWidth)
     standardButtons: Dialog.Ok | Dialog.Cancel
     description: qsTr("Select the number of past days or a date range from the calendar.")
+    // The number of days counts once taken: Return and OK take it, and a
+    // number beyond the days kept takes neither.
+    entries: [pastDaysSpinBox.textInput]
 
     onAboutToShow: checkOkButton()
     onAsPastNDaysChanged: checkOkButton()
@@ -129,11 +132,6 @@ VDialog {
                     root.checkOkButton()
                 }
             }
-            onInputTextChanged: (text, tempValue) => {
-                root.asPastNDays = tempValue
-                root.checkOkButton()
-            }
-            onAcceptKeyPressed: root.accept()
         }
 
         VLabel {

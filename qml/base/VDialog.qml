@@ -19,6 +19,16 @@ Dialog {
     property Item entry: null
     property bool acceptsOnEnter: true
     property bool cancelsOnEscape: entry !== null
+    // The fields in the order Return walks them: Return in one commits its
+    // text and goes on to the next, its text selected; in the last it
+    // answers. OK and Return answer only while every field shown holds a
+    // text its setting can take (a field may say so with `holdsValue` and
+    // take its typed text with `commit()`).
+    property var entries: entry !== null ? [entry] : []
+    // The field beneath that asks again once this message is answered (a
+    // wrong password's): it takes the keys, its text selected, the moment
+    // the answer is given, so the keys typed next are the new entry.
+    property Item keysAfterAnswer: null
 
     // From open() until close(): the keys are the dialog's from the moment
     // it is asked to open, not only once its opening transition has ended,
@@ -26,6 +36,19 @@ Dialog {
     property bool _shown: false
     property bool _askingAgain: false
     property bool _reopening: false
+    // OK as far as the placer's state allows (enableOkButton), and whether
+    // the placer has said so.
+    property bool _okAllowed: true
+    property bool _okSaid: false
+
+    readonly property bool _entriesHoldValues: {
+        for (const item of entries) {
+            if (item && item.visible && item.enabled
+                    && (item.holdsValue === false || item.acceptableInput === false))
+                return false
+        }
+        return true
+    }
 
     readonly property real parentWidth: parent ? parent.width : 0
     readonly property real keyboardHeight: calcKeyboardHeight()
@@ -47,20 +70,62 @@ Dialog {
     // a value, or a Qt.binding that keeps it so. The style makes the button
     // with standardButtons, so there may be none yet.
     function enableOkButton(enabled) {
+        _okSaid = true
+        _okAllowed = enabled
+        _bindOk()
+    }
+    function _bindOk() {
         const ok = standardButton(Dialog.Ok)
-        if (ok)
-            ok.enabled = enabled
+        if (ok && (_okSaid || _holdsNumbers()))
+            ok.enabled = Qt.binding(() => root._okAllowed && root._entriesHoldValues)
+    }
+    function _holdsNumbers() {
+        return entries.some(item => item.holdsValue !== undefined)
     }
 
-    // Enter gets no further than the OK button would: not where it is
-    // missing or disabled, nor while the entry's validator refuses the text.
+    // What Return presses where no push button has the focus: OK, or else
+    // the button that answers a message without one.
+    function _defaultButton() {
+        for (const which of [Dialog.Ok, Dialog.Yes, Dialog.Save, Dialog.Close]) {
+            const button = standardButton(which)
+            if (button)
+                return button
+        }
+        return null
+    }
+
+    function _nextEntry(item) {
+        const at = entries.indexOf(item)
+        if (at < 0)
+            return null
+        for (let i = at + 1; i < entries.length; ++i) {
+            if (_entryKeys._usable(entries[i]))
+                return entries[i]
+        }
+        return null
+    }
+
+    // Return's one rule: the focused field commits its text first (a
+    // refused text stays, with its line, and nothing is answered), then
+    // the next field takes the keys, or else the default button answers as
+    // far as it would: not where it is missing or disabled, nor while a
+    // field holds a text its setting cannot take.
     function acceptFromKeys() {
-        const ok = standardButton(Dialog.Ok)
-        if (!ok || !ok.enabled || !ok.visible)
+        const focused = _entryKeys.focusedItem()
+        if (focused && typeof focused.commit === "function" && !focused.commit())
             return
-        if (entry && entry.visible && entry.acceptableInput === false)
+        const next = _nextEntry(focused)
+        if (next) {
+            _entryKeys.focusItem(next)
             return
-        accept()
+        }
+        const button = _entryKeys.defaultItem
+        if (!button || !button.enabled || !button.visible || !_entriesHoldValues)
+            return
+        if (button === standardButton(Dialog.Ok))
+            accept()
+        else
+            _entryKeys.press(button)
     }
 
     // For a placer that asks again (a wrong password), from its accepted or
@@ -74,6 +139,30 @@ Dialog {
         _reopening = true
         open()
         _reopening = false
+    }
+
+    // A closing popup gives up the keys as it starts to close, and only
+    // hands them on once it has closed: meanwhile they (and Tab) would go to
+    // the page behind a dialog still shown beneath this one. That dialog
+    // takes them back at once, where it had them.
+    function _keysToDialogBeneath() {
+        const own = _entryKeys.parent
+        const overlay = own ? own.parent : null
+        if (!overlay)
+            return
+        let beneath = null
+        for (let i = 0; i < overlay.children.length; ++i) {
+            const item = overlay.children[i]
+            if (item === own || !item.visible)
+                continue
+            for (let j = 0; j < item.children.length; ++j) {
+                const c = item.children[j]
+                if (c._isEntryKeys === true && c.active)
+                    beneath = item
+            }
+        }
+        if (beneath)
+            beneath.forceActiveFocus(Qt.TabFocusReason)
     }
 
     // Outside text (device, file or user names) must not be taken for markup
@@ -119,18 +208,36 @@ Dialog {
     // loads the entry's text on aboutToShow has it selected as the keys come.
     onAboutToShow: {
         // The style makes the buttons late and anew with standardButtons.
-        _entryKeys.defaultItem = acceptsOnEnter ? standardButton(Dialog.Ok) : null
+        _entryKeys.defaultItem = acceptsOnEnter ? _defaultButton() : null
+        _bindOk()
         _shown = true
+    }
+    // A text still typed in a field counts, also when OK is clicked.
+    onAccepted: {
+        for (const item of entries) {
+            if (_entryKeys._usable(item) && typeof item.commit === "function")
+                item.commit()
+        }
     }
     onAboutToHide: {
         if (!_askingAgain) {
             _shown = false
+            if (_entryKeys._usable(keysAfterAnswer))
+                _entryKeys.focusItem(keysAfterAnswer)
+            else
+                _keysToDialogBeneath()
             return
         }
         // The dialog only opens again once close() is over, after this.
         _askingAgain = false
         _entryKeys.focusEntry()
         Qt.callLater(_reopen)
+    }
+    // A closing popup hands the keys to the window's page as it ends; the
+    // field beneath keeps them, and what was typed meanwhile stays typed.
+    onClosed: {
+        if (_entryKeys._usable(keysAfterAnswer) && !keysAfterAnswer.activeFocus)
+            keysAfterAnswer.forceActiveFocus(Qt.TabFocusReason)
     }
     // The entry is only visible once the popup is; the focus goes to it then,
     // still inside open().

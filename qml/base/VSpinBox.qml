@@ -19,15 +19,11 @@ SpinBox {
     property real realTo: 100.0
     property real realStepSize: 1.0
     property string unit: ""
-    property bool autoFocus: false
     readonly property bool validInputValue: checkValidInputValue()
     // Why the typed text is refused, with the range it may take; empty
     // while the text is a number the setting can hold.
     readonly property string refusalText: _refusalText(textInput.text)
     property bool selectTextOnFirstTap: false
-    // Return and Enter are the field's own even inside a dialog whose keys
-    // would take them (acceptKeyPressed says when they took a number).
-    property bool takesReturn: false
     readonly property alias textInput: textInput
     readonly property alias focusPoint: focusPoint
 
@@ -189,12 +185,14 @@ SpinBox {
         }
     }
 
+    // Return where no dialog's keys take it: a refused text stays, with the
+    // focus; a number is taken and the focus leaves before the signal, so a
+    // handler that moves it on keeps it where it put it.
     function _enterPressed() {
-        if (checkValidInputValue()) {
-            updateValueFromText()
-            acceptKeyPressed()
-        }
+        if (!textInput.commit())
+            return
         focusPoint.forceActiveFocus()
+        acceptKeyPressed()
     }
 
     // From the typed number when there is one; the step is then selected,
@@ -242,6 +240,19 @@ SpinBox {
         // without the focus does, so a user who clicks before typing still
         // replaces the old value.
         property bool _pressSelects: false
+        // What a dialog's Return asks of its fields: a text the setting can
+        // take, and that text taken as the value (false, and nothing
+        // changed, while it is refused).
+        readonly property bool holdsValue: control.validInputValue
+        function commit() {
+            if (!control.checkValidInputValue())
+                return false
+            if (edited) {
+                control.updateValueFromText()
+                edited = false
+            }
+            return true
+        }
 
         onTextEdited: {
             edited = true
@@ -256,14 +267,6 @@ SpinBox {
             if (edited && control.checkValidInputValue())
                 control.updateValueFromText()
             edited = false
-        }
-        onVisibleChanged: {
-            if (!control.autoFocus || !VStyle.isDesktop)
-                return
-            if (visible)
-                forceActiveFocus()
-            else
-                focusPoint.forceActiveFocus()
         }
         // A selection put off until after a press has placed the cursor; a
         // key typed before it runs is kept, not selected.
@@ -300,10 +303,6 @@ SpinBox {
         // Up and Down step here, in the field: the base control would press
         // its indicator, and a pressed indicator takes the focus away, so the
         // next digit would go nowhere.
-        Keys.onShortcutOverride: (event) => {
-            event.accepted = control.takesReturn
-                    && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-        }
         Keys.onUpPressed: control._stepByKey(true)
         Keys.onDownPressed: control._stepByKey(false)
         Keys.onReturnPressed: control._enterPressed()

@@ -300,15 +300,11 @@ ColumnLayout {
                         ? qsTr("Please enter this code to confirm that you want to disable Bluetooth. You will need a working LTE-M connection to re-enable it through the QPN Portal<br> <b>%1</b>").arg(ble.code)
                         : qsTr("Please enter this code to confirm that you want to disable Bluetooth. You will need a working LTE connection to re-enable it through the QPN Portal<br> <b>%1</b>").arg(ble.code))
                      : qsTr("Please enter this code to confirm that you want to irreversibly disable Bluetooth.<br> <b>%1</b>").arg(ble.code)
-        // Asked again with the entry left in place; only once the closing
-        // has ended can the dialog open again.
-        property bool _askAgain: false
-        onAccepted: _askAgain = !ble._confirmCode(text)
-        onClosed: {
-            if (_askAgain) {
-                _askAgain = false
-                open()
-            }
+        // Asked again with the entry kept, selected: the code typed next
+        // replaces it.
+        onAccepted: {
+            if (!ble._confirmCode(text))
+                askAgain()
         }
         onRejected: ble._bleRequestCancelled()
 

@@ -292,6 +292,10 @@ Item {
         standardButtons: Dialog.Ok | Dialog.Cancel
         width: VStyle.isDesktop && !currentLimitDialogSpinBox.visible ? 0.8 * VStyle.windowWidth
                                                                       : Math.min(320, 0.9 * VStyle.windowWidth)
+        // The limit has the keys as the dialog opens; Return takes it before
+        // the dialog answers. Answered by OK or Cancel only: Escape leaves it.
+        entry: currentLimitDialogSpinBox.textInput
+        cancelsOnEscape: false
         onAboutToShow: currentLimitDialogSpinBox.onShowSetup()
         onAccepted: root.acceptCurrentLimit()
 
@@ -342,7 +346,6 @@ Item {
                 objectName: "currentLimitDialogSpinBox"
                 Layout.fillWidth: true
                 editable: true
-                autoFocus: true
                 unit: "A"
                 decimals: 1
                 realStepSize: 0.1
@@ -350,7 +353,6 @@ Item {
                 realTo: 100.0
                 visible: root.currentLimitIsAdjustable
                 enabled: visible
-                onAcceptKeyPressed: currentLimitDialog.accept()
             }
         }
     }

@@ -177,8 +177,8 @@ SlideKxbusSystemConfig {
         id: wrongDialog
         title: qsTr("Wrong password")
         text: qsTr("The password you entered is incorrect.")
-        // A closing dialog hands the keys to the window's page, not to the
-        // wizard above it: the field takes them back for another try.
-        onClosed: keys.focusEntry()
+        // The field takes the keys back for another try as the message is
+        // answered.
+        keysAfterAnswer: passwordField
     }
 }

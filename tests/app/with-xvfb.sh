@@ -3,8 +3,11 @@
 # of 1280x800 at 24 bits, or of XVFB_SCREEN, e.g. 1920x1080x24), stopped when
 # COMMAND ends; exits with COMMAND's status. XVFB_WORKAREA ("X,Y,WIDTH,HEIGHT")
 # is the work area the root window announces, as a desktop with a panel
-# does; Qt takes a screen's available geometry from it. The server then keeps
-# its root window's properties (-noreset) when the client that set it leaves.
+# does; Qt takes a screen's available geometry from it. The server never
+# resets (-noreset): by default it does when its last client leaves, which
+# drops the root window's properties and closes every connection not yet
+# set up, so a client that comes while another leaves (a window manager
+# starting while its readiness is polled) is turned away.
 # The server picks its display number itself (-displayfd) and says it once it
 # takes connections: tests started at the same moment never reach for one
 # number, as the free-number search of `xvfb-run -a` does, whose loser then
@@ -12,10 +15,7 @@
 # Usage: with-xvfb.sh COMMAND [ARGS...]
 dir=$(mktemp -d)
 mkfifo "$dir/display"
-keep=
-[ -n "${XVFB_WORKAREA:-}" ] && keep=-noreset
-# shellcheck disable=SC2086 # no option is no argument
-Xvfb -displayfd 3 $keep -screen 0 "${XVFB_SCREEN:-1280x800x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -noreset -screen 0 "${XVFB_SCREEN:-1280x800x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 stop() {
     kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import com.tamselo.kxlib 1.0
 import qml
@@ -110,6 +111,23 @@ TestCase {
         tryVerify(function () { return findChild(page, "applyButton").enabled }, 2000)
         verify(findChild(page, "applyButton").visible)
         verify(findChild(page, "openButton").visible)
+
+        // From the keyboard: the message about the wrong file opens on its
+        // button, drawn, and Return closes it; Tab to APPLY and Return
+        // applies, as Space would.
+        var wrong = findChild(page, "wrongSettingsFileDialog")
+        var close = wrong.standardButton(Dialog.Close)
+        verify(close.activeFocus, "the message opens on its button")
+        verify(close.visualFocus, "its focus is drawn")
+        keyClick(Qt.Key_Return)
+        tryCompare(wrong, "visible", false)
+        var apply = findChild(page, "applyButton")
+        for (var tabs = 0; tabs < 30 && !apply.activeFocus; ++tabs)
+            keyClick(Qt.Key_Tab)
+        verify(apply.activeFocus, "Tab reaches APPLY")
+        keyClick(Qt.Key_Return)
+        compare(page.deviceModel.get(0).task, BatchProgram.Task.RestoreSettings)
+        compare(page.deviceModel.get(1).task, BatchProgram.Task.RestoreSettings)
     }
 
     function writesTo(path) {

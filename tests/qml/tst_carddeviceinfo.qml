@@ -89,12 +89,18 @@ Item {
             return card
         }
 
+        // The user's road, by keys alone: Tab to the acknowledgement, Space
+        // ticks it, Return answers the warning (it does not untick it); each
+        // code is typed at once, straight after the Return before it, and
+        // Return sends it. A wrong code asks again with the entry selected,
+        // so the code typed next replaces it.
         function test_killBluetoothOnlyWithTheCode_data() {
             return [
-                { tag: "right code", entry: "code", written: ["recovery=0", "mode=0"], reopened: false },
-                { tag: "wrong code", entry: "0000", written: [], reopened: true },
-                { tag: "code with blanks", entry: " code ", written: [], reopened: true },
-                { tag: "cancelled", entry: null, written: [], reopened: false },
+                { tag: "right code", tries: ["code"], written: ["recovery=0", "mode=0"] },
+                { tag: "wrong code, then the right one at once", tries: ["0000", "code"],
+                  written: ["recovery=0", "mode=0"] },
+                { tag: "code with blanks, then cancelled", tries: [" code "], written: [] },
+                { tag: "cancelled", tries: [], written: [] },
             ]
         }
 
@@ -112,34 +118,43 @@ Item {
 
             combo.activated(2)
             var warning = findChild(card, "killBluetoothDialog")
-            tryCompare(warning, "opened", true)
             // Not without the acknowledgement.
             verify(!warning.standardButton(Dialog.Ok).enabled)
-            findChild(warning, "acknowledgeBox").checked = true
+            var box = findChild(warning, "acknowledgeBox")
+            for (var tabs = 0; tabs < 12 && !box.activeFocus; ++tabs)
+                keyClick(Qt.Key_Tab)
+            verify(box.activeFocus, "Tab reaches the acknowledgement")
+            keyClick(Qt.Key_Space)
+            verify(box.checked)
             verify(warning.standardButton(Dialog.Ok).enabled)
-            warning.accept()
+            keyClick(Qt.Key_Return)
+            verify(box.checked, "Return answers, it does not untick")
             var codeDialog = findChild(card, "killBluetoothCodeDialog")
-            tryCompare(codeDialog, "opened", true)
+            verify(codeDialog.visible)
             compare(codeDialog.code.length, 4)
             verify(codeDialog.description.indexOf(codeDialog.code) !== -1)
             compare(writes, [])
 
-            if (data.entry === null) {
-                codeDialog.reject()
+            for (var t = 0; t < data.tries.length; ++t) {
+                var typed = data.tries[t].replace("code", codeDialog.code)
+                for (var c = 0; c < typed.length; ++c)
+                    keyClick(typed[c])
+                compare(codeDialog.text, typed)
+                keyClick(Qt.Key_Return)
+            }
+            var last = data.tries.length > 0 ? data.tries[data.tries.length - 1] : null
+            if (last !== null && last !== "code") {
+                tryCompare(codeDialog, "opened", true)
+                var feedback = findChild(codeDialog, "codeFeedback")
+                compare(feedback.opacity, 1)
+                compare(DialogPlacement.fault(codeDialog, feedback), "")
+            }
+            if (last !== "code") {
+                keyClick(Qt.Key_Escape)
                 tryCompare(codeDialog, "opened", false)
                 compare(combo.currentIndex, 0)
-            } else {
-                codeDialog.text = data.entry.replace("code", codeDialog.code)
-                codeDialog.accept()
-                if (data.reopened) {
-                    tryCompare(codeDialog, "opened", true)
-                    var feedback = findChild(codeDialog, "codeFeedback")
-                    compare(feedback.opacity, 1)
-                    compare(DialogPlacement.fault(codeDialog, feedback), "")
-                    codeDialog.reject()
-                }
             }
-            tryCompare(codeDialog, "opened", false)
+            tryCompare(codeDialog, "visible", false)
             compare(writes, data.written)
         }
 

@@ -144,6 +144,13 @@ Item {
     }
 
     Component {
+        id: pageButtonComponent
+        Button {
+            text: "Behind"
+        }
+    }
+
+    Component {
         id: popupComponent
         PopupPage {}
     }
@@ -529,6 +536,101 @@ Item {
             fail("Tab never came back to where it started")
         }
 
+        // Space toggles a check box or a switch that holds the focus; Return
+        // does not, it answers the dialog as from anywhere else in it.
+        function test_toggleKeys_data() {
+            return [
+                {tag: "switch, space", key: Qt.Key_Space, toggled: true, accepted: 0},
+                {tag: "switch, return", key: Qt.Key_Return, toggled: false, accepted: 1},
+                {tag: "switch, keypad enter", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier,
+                 toggled: false, accepted: 1},
+            ]
+        }
+
+        function test_toggleKeys(data) {
+            const dialog = createTemporaryObject(numberSwitchComponent, root)
+            const accepted = createTemporaryObject(signalSpyComponent, root, {target: dialog, signalName: "accepted"})
+            dialog.open()
+            const toggle = dialog.switchControl
+            tabTo(dialog, toggle)
+            keyClick(data.key, data.modifiers || Qt.NoModifier)
+            compare(toggle.checked, !data.toggled)
+            compare(dialog.isEnabled, !data.toggled)
+            compare(accepted.count, data.accepted)
+            if (!data.toggled)
+                compare(dialog.realValue, 10)
+            if (data.accepted)
+                tryCompare(dialog, "visible", false)
+        }
+
+        // A message opens with its default button focused, its focus drawn,
+        // also one without OK; Return presses it.
+        function test_messageDefaultButton_data() {
+            return [
+                {tag: "OK and Cancel", buttons: Dialog.Ok | Dialog.Cancel, button: Dialog.Ok, signal: "accepted"},
+                {tag: "OK", buttons: Dialog.Ok, button: Dialog.Ok, signal: "accepted"},
+                {tag: "Close", buttons: Dialog.Close, button: Dialog.Close, signal: "rejected"},
+                {tag: "Yes and No", buttons: Dialog.Yes | Dialog.No, button: Dialog.Yes, signal: "accepted"},
+            ]
+        }
+
+        function test_messageDefaultButton(data) {
+            const message = createTemporaryObject(messageComponent, root, {text: "Done", standardButtons: data.buttons})
+            const spy = createTemporaryObject(signalSpyComponent, root, {target: message, signalName: data.signal})
+            message.open()
+            const button = message.standardButton(data.button)
+            verify(button.activeFocus, "the default button has the keys")
+            verify(button.visualFocus, "its focus is drawn")
+            keyClick(Qt.Key_Return)
+            compare(spy.count, 1)
+            tryCompare(message, "visible", false)
+        }
+
+        // Tab goes round what a modal dialog shows and never onto the page
+        // behind it, whatever has the keys as it opens.
+        function test_tabStaysInside_data() {
+            return [
+                {tag: "message", component: messageComponent, props: {text: "Go?"}},
+                {tag: "message, OK off", component: messageComponent, props: {text: "Go?"}, okOff: true},
+                {tag: "message, only OK, off", component: messageComponent, props: {text: "Go?", standardButtons: Dialog.Ok},
+                 okOff: true},
+                {tag: "text, clicked beside", component: inputComponent, props: {description: "Name"}, aside: true},
+                {tag: "alarm range, switched off", component: alarmComponent, props: {}, switchOff: true},
+                {tag: "number", component: numberComponent, props: {}},
+                {tag: "slider", component: sliderComponent, props: {}},
+                {tag: "timer", component: timerComponent, props: {}},
+                {tag: "radio buttons", component: radioComponent, props: {}},
+                {tag: "days", component: daysComponent, props: {}},
+            ]
+        }
+
+        function test_tabStaysInside(data) {
+            const page = createTemporaryObject(pageButtonComponent, root)
+            page.forceActiveFocus(Qt.TabFocusReason)
+            const dialog = createTemporaryObject(data.component, root, data.props)
+            if (data.okOff)
+                dialog.enableOkButton(false)
+            dialog.open()
+            if (data.aside) {
+                tryCompare(dialog, "opened", true)
+                mouseClick(findChild(dialog.contentItem, "descriptionLabel"))
+            }
+            if (data.switchOff) {
+                tryCompare(dialog, "opened", true)
+                mouseClick(findChild(dialog.contentItem, "enableSwitch"))
+            }
+            for (let i = 0; i < 12; ++i) {
+                keyClick(i % 2 ? Qt.Key_Backtab : Qt.Key_Tab)
+                keyClick(Qt.Key_Tab)
+                const item = root.Window.activeFocusItem
+                let inside = false
+                for (let p = item; p; p = p.parent)
+                    inside = inside || p === dialog.contentItem.parent
+                verify(inside, "Tab " + (i + 1) + " stays in the dialog: " + item)
+            }
+            verify(!page.activeFocus)
+        }
+
         // Entry dialogs with a press catcher beside their fields hold two
         // items: each must still be as tall as its fields, or its buttons
         // cover them.
@@ -551,19 +653,33 @@ Item {
         }
 
         // A message over an entry dialog takes the next Enter alone; the
-        // dialog beneath takes the one after it.
+        // dialog beneath has the keys back from that answer on, also while
+        // the message closes: what is typed at once replaces the text its
+        // field selects as it takes them, and Tab stays in it, not on the
+        // page behind. It takes the Enter after.
         function test_messageOverEntry() {
+            const page = createTemporaryObject(pageButtonComponent, root)
+            page.forceActiveFocus(Qt.TabFocusReason)
             const dialog = createTemporaryObject(inputComponent, root)
             const accepted = createTemporaryObject(signalSpyComponent, root, {target: dialog, signalName: "accepted"})
             openDialog(dialog)
+            keyClick(Qt.Key_A)
             const message = createTemporaryObject(messageComponent, root, {standardButtons: Dialog.Ok, text: "Wrong"})
             const read = createTemporaryObject(signalSpyComponent, root, {target: message, signalName: "accepted"})
             openDialog(message)
             keyClick(Qt.Key_Return)
             compare(read.count, 1)
             compare(accepted.count, 0)
+            verify(message.visible, "typed while the message closes")
+            keyClick(Qt.Key_B)
+            compare(dialog.text, "b")
+            keyClick(Qt.Key_Tab)
+            verify(!page.activeFocus, "Tab stays in the dialog beneath")
+            keyClick(Qt.Key_Backtab)
+            verify(dialog.textItem.activeFocus)
             tryCompare(message, "visible", false)
             verify(dialog.visible)
+            verify(dialog.textItem.activeFocus)
             keyClick(Qt.Key_Enter, Qt.KeypadModifier)
             compare(accepted.count, 1)
         }

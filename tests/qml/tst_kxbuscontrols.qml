@@ -70,34 +70,51 @@ Item {
             compare(chips(c), data.chips)
         }
 
+        // A tap on the tile, then the keys typed at once (or after a click
+        // into the field), then Return: the typed limit is what is written,
+        // and only where the limit may be changed.
         function test_currentLimitWrites_data() {
-            return [
-                { tag: "bus interface, adjustable", values: { "/Mgmt/Connection": "ZI.Var",
-                  "/Ac/ActiveIn/CurrentLimitIsAdjustable": 1 }, written: true },
-                { tag: "bus interface, locked", values: { "/Mgmt/Connection": "ZI.Var",
-                  "/Ac/ActiveIn/CurrentLimitIsAdjustable": 0 }, written: false },
-                { tag: "dongle without remote bits", values: { "/Mgmt/Connection": "Bluetooth",
-                  "/Settings/RemoteControlUsed": 0 }, written: false },
-                { tag: "dongle, bit 4, old firmware", values: { "/Mgmt/Connection": "Bluetooth",
-                  "/Settings/RemoteControlUsed": 4 }, oldFw: true, written: false },
-                { tag: "dongle, bit 1", values: { "/Mgmt/Connection": "Bluetooth",
-                  "/Settings/RemoteControlUsed": 1 }, written: true }
-            ]
+            const rows = []
+            for (const d of [{ tag: "bus interface, adjustable", values: { "/Mgmt/Connection": "ZI.Var",
+                               "/Ac/ActiveIn/CurrentLimitIsAdjustable": 1 }, written: true },
+                             { tag: "bus interface, locked", values: { "/Mgmt/Connection": "ZI.Var",
+                               "/Ac/ActiveIn/CurrentLimitIsAdjustable": 0 }, written: false },
+                             { tag: "dongle without remote bits", values: { "/Mgmt/Connection": "Bluetooth",
+                               "/Settings/RemoteControlUsed": 0 }, written: false },
+                             { tag: "dongle, bit 4, old firmware", values: { "/Mgmt/Connection": "Bluetooth",
+                               "/Settings/RemoteControlUsed": 4 }, oldFw: true, written: false },
+                             { tag: "dongle, bit 1", values: { "/Mgmt/Connection": "Bluetooth",
+                               "/Settings/RemoteControlUsed": 1 }, written: true }]) {
+                rows.push(Object.assign({}, d, { clicked: false }))
+                if (d.written)
+                    rows.push(Object.assign({}, d, { tag: d.tag + ", field clicked", clicked: true }))
+            }
+            return rows
         }
         function test_currentLimitWrites(data) {
             top.compatibleFwVersion = data.oldFw !== true
             data.values["/Ac/NumberOfAcInputs"] = 1
             data.values["/Ac/ActiveIn/CurrentLimit"] = 16
             var c = make(data.values)
-            c.openCurrentLimit()
+            var dialog = findChild(c, "currentLimitDialog")
             var spin = findChild(c, "currentLimitDialogSpinBox")
+            mouseClick(findChild(c, "currentLimitRect"))
+            verify(dialog.visible)
             compare(spin.realValue, 16)
             compare(spin.visible, data.written)
             compare(findChild(c, "currentLimitDisabledText").visible, !data.written)
-            spin.realValue = 25
-            c.acceptCurrentLimit()
+            if (data.clicked) {
+                tryCompare(dialog, "opened", true)
+                mouseClick(spin.textInput)
+            }
+            if (data.written) {
+                verify(spin.textInput.activeFocus, "the limit has the keys")
+                keyClick(Qt.Key_2)
+                keyClick(Qt.Key_5)
+            }
+            keyClick(Qt.Key_Return)
             compare(writes(), data.written ? ["/Ac/ActiveIn/CurrentLimit=25"] : [])
-            findChild(c, "currentLimitDialog").close()
+            tryCompare(dialog, "visible", false)
         }
 
         function test_spinBoxRange() {

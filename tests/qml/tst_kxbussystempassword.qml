@@ -112,7 +112,9 @@ Item {
 
         // Keys as a user presses them: the field has them as soon as the
         // wizard shows, Enter (either key) goes on or tells a wrong password,
-        // Enter closes that message, and the field has the keys again.
+        // Enter closes that message, and the field has the keys again at
+        // once, the wrong password selected: the keys typed straight after
+        // are the new password.
         function test_keys_data() {
             return [
                 { tag: "return, right", key: Qt.Key_Return, modifiers: Qt.NoModifier, typed: "kvt", taken: true },
@@ -132,13 +134,13 @@ Item {
                 return
             tryCompare(slide.wrongPasswordDialog, "opened", true)
             keyClick(data.key, data.modifiers)
+            verify(slide.wrongPasswordDialog.visible, "typed while the message closes")
+            typeText("KVT")
+            compare(slide.password.text, "KVT")
             tryCompare(slide.wrongPasswordDialog, "visible", false)
             compare(host.wizard.currentIndex, 0)
             verify(slide.password.activeFocus)
-            keyClick(Qt.Key_Backspace)
-            keyClick(Qt.Key_Backspace)
-            keyClick(Qt.Key_Backspace)
-            typeText("KVT")
+            compare(slide.password.text, "KVT")
             keyClick(data.key, data.modifiers)
             compare(host.wizard.currentIndex, 1)
         }

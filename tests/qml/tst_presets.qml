@@ -246,28 +246,64 @@ Item {
             verify(ok.enabled)
         }
 
-        function test_enterKeys() {
-            const dialog = openDialog({}, 10, 20)
+        // The user's road through a low-voltage alarm (set 11.0, clear
+        // 12.2): keys typed at once after the dialog is asked to open, "\n"
+        // for Return. Return in the set level takes it and goes on to the
+        // clear level, its text selected; in the clear level it answers. A
+        // refused level stays, red and with its line, and nothing is
+        // answered. OK takes a level still being typed.
+        function test_enterKeys_data() {
+            return [
+                { tag: "both levels", keys: "11.5\n11.9\n", accepted: 1, set: 11.5, clear: 11.9 },
+                { tag: "set level only", keys: "11.5\n\n", accepted: 1, set: 11.5, clear: 12.2 },
+                { tag: "set level refused", keys: "999\n\n", accepted: 0, set: 11, clear: 12.2,
+                  refused: "setSpinBox", text: "999" },
+                { tag: "clear level refused", keys: "11.5\n999\n\n", accepted: 0, set: 11.5, clear: 12.2,
+                  refused: "clearSpinBox", text: "999" },
+                { tag: "OK with the clear level typed", keys: "11.5\n11.9", ok: true, accepted: 1,
+                  set: 11.5, clear: 11.9 },
+            ]
+        }
+
+        function test_enterKeys(data) {
+            const dialog = createTemporaryObject(alarmComponent, top, { setIsHigher: false, from: 0, to: 100,
+                                                                         stepSize: 0.1, decimals: 1 })
+            load(dialog, 11, 12.2)
             const accepted = createTemporaryObject(spyComponent, alarm, { target: dialog, signalName: "accepted" })
             const setBox = child(dialog, "setSpinBox")
             const clearBox = child(dialog, "clearSpinBox")
-
-            typeInto(setBox, "30")
-            compare(dialog.setValue, 30)
-            verify(!setBox.contentItem.activeFocus)
-            verify(!clearBox.contentItem.activeFocus)
-            compare(accepted.count, 0)
-
-            typeInto(clearBox, "abc")
-            compare(accepted.count, 0)
-            verify(!clearBox.contentItem.activeFocus)
-            verify(dialog.visible)
-
-            typeInto(clearBox, "15")
-            compare(accepted.count, 1)
-            compare(dialog.clearValue, 15)
-            compare(dialog.setValue, 30)
-            tryCompare(dialog, "visible", false)
+            dialog.open()
+            for (const c of data.keys) {
+                if (c !== "\n") {
+                    keyClick(c)
+                    continue
+                }
+                const inSet = setBox.textInput.activeFocus
+                keyClick(Qt.Key_Return)
+                if (inSet && setBox.validInputValue) {
+                    verify(clearBox.textInput.activeFocus, "Return goes on to the clear level")
+                    compare(clearBox.textInput.selectedText, clearBox.textInput.text)
+                }
+            }
+            if (data.ok) {
+                tryCompare(dialog, "opened", true)
+                mouseClick(dialog.standardButton(Dialog.Ok))
+            }
+            compare(accepted.count, data.accepted)
+            fuzzyCompare(dialog.setValue, data.set, 1e-9)
+            fuzzyCompare(dialog.clearValue, data.clear, 1e-9)
+            if (data.refused !== undefined) {
+                const box = child(dialog, data.refused)
+                verify(box.textInput.activeFocus, "the refused level keeps the keys")
+                compare(box.textInput.text, data.text)
+                const line = child(dialog, "refusalLabel")
+                verify(line.visible)
+                compare(line.text, box.refusalText)
+                verify(!dialog.standardButton(Dialog.Ok).enabled)
+                verify(dialog.visible)
+            } else {
+                tryCompare(dialog, "visible", false)
+            }
         }
 
         Component {

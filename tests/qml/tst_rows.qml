@@ -258,7 +258,8 @@ TestCase {
         keyClick(Qt.Key_Return)
         compare(accepted.count, data.valid ? 1 : 0)
         compare(spin.value, data.value)
-        verify(!spin.contentItem.activeFocus)
+        // A refused text stays with the keys, to be mended.
+        compare(spin.contentItem.activeFocus, !data.valid)
         if (data.valid)
             compare(spin.contentItem.text, spin.displayText)
         accepted.destroy()

@@ -179,6 +179,26 @@ Item {
             compare(accepted.count, 1)
         }
 
+        // By keys: Tab to the tick, Space ticks it, Return answers with it
+        // ticked (Return does not untick it).
+        function test_understoodKeys() {
+            const dialog = factory.lockingSettingsInfoComponent.createObject(root)
+            verify(dialog)
+            const accepted = createTemporaryObject(spyComponent, root, {target: dialog, signalName: "accepted"})
+            dialog.open()
+            const box = child(dialog, "understoodBox")
+            for (let tabs = 0; tabs < 12 && !box.activeFocus; ++tabs)
+                keyClick(Qt.Key_Tab)
+            verify(box.activeFocus, "Tab reaches the tick")
+            keyClick(Qt.Key_Space)
+            verify(box.checked)
+            keyClick(Qt.Key_Return)
+            verify(box.checked)
+            compare(accepted.count, 1)
+            tryCompare(dialog, "visible", false)
+            dialog.destroy()
+        }
+
         function test_passwordRule_data() {
             return [
                 {tag: "empty", typed: "", text: "", acceptable: false},

@@ -456,7 +456,8 @@ TestCase {
     }
 
     // Return commits a number in the range; one beyond it is refused, not
-    // limited to the bound, and the field shows the value again.
+    // limited to the bound: the text stays with the keys, the value as it
+    // was, and the field shows the value again once left.
     function test_spinBoxEnterRefusesBeyondTheRange() {
         var spin = createTemporaryObject(spinBoxComponent, host, {
                                              decimals: 2, unit: "V", realFrom: 8, realTo: 17.5,
@@ -468,7 +469,9 @@ TestCase {
         keyClick(Qt.Key_Return)
         compare(accepted.count, 0)
         compare(spin.realValue, 14.4)
-        verify(!spin.textInput.activeFocus)
+        verify(spin.textInput.activeFocus)
+        compare(spin.textInput.text, "20")
+        spin.focusPoint.forceActiveFocus()
         compare(spin.textInput.text, localized("14.40V"))
         typeInto(spin, localized("17.5"))
         keyClick(Qt.Key_Return)
@@ -496,11 +499,13 @@ TestCase {
         verify(!spin.validInputValue)
         compare(spin.textInput.color, Qt.color(VStyle.errorTextColor))
         compare(changes.count, 1)
-        // Return with no number only ends editing: the value shows again.
+        // Return with no number changes nothing: the text stays, red, with
+        // the keys, to be mended.
         keyClick(Qt.Key_Return)
         compare(spin.value, 15)
-        compare(spin.textInput.text, "15")
-        verify(spin.validInputValue)
+        compare(spin.textInput.text, "0a")
+        verify(spin.textInput.activeFocus)
+        verify(!spin.validInputValue)
     }
 
     function test_spinBoxFirstTapSelectsAll() {
@@ -534,16 +539,6 @@ TestCase {
         typeInto(spin, "40")
         spin.focusPoint.forceActiveFocus()
         compare(spin.realValue, 40)
-    }
-
-    function test_spinBoxAutoFocus() {
-        if (!VStyle.isDesktop)
-            skip("automatic focus is for keyboards")
-        var spin = createTemporaryObject(spinBoxComponent, host, { autoFocus: true, visible: false })
-        spin.visible = true
-        verify(spin.textInput.activeFocus)
-        spin.visible = false
-        verify(spin.focusPoint.activeFocus)
     }
 
     // --- Spin-box row ---------------------------------------------------
@@ -1192,10 +1187,13 @@ TestCase {
         mouseClick(dialog.pastDaysRadioButton)
         compare(dialog.asPastNDays, 15)
         verify(ok.enabled)
+        // A number of days refused is taken by neither Return nor OK.
         typeInto(dialog.pastDaysSpinBox, "0")
-        compare(dialog.asPastNDays, 0)
-        // The range picked before still counts.
-        verify(ok.enabled)
+        keyClick(Qt.Key_Return)
+        verify(dialog.visible)
+        compare(dialog.asPastNDays, 15)
+        verify(!ok.enabled)
+        // Back on the range, the range picked before counts.
         mouseClick(dialog.dateRangeRadioButton)
         compare(dialog.asPastNDays, 0)
         mouseClick(dialog.standardButton(Dialog.Cancel))
@@ -1211,6 +1209,45 @@ TestCase {
         keyClick(Qt.Key_Return)
         tryCompare(dialog, "visible", false)
         compare(dialog.asPastNDays, 7)
+    }
+
+    // Past days typed into the field the user clicked, then Return: a
+    // number of days the dialog keeps is taken and answers; one beyond them,
+    // or with decimals, stays red and answers nothing, by Return or OK.
+    function test_dateDialogPastDaysKeys_data() {
+        return [
+            { tag: "in range", typed: "7", accepted: true, days: 7 },
+            { tag: "beyond the days kept", typed: "45", accepted: false },
+            { tag: "with decimals", typed: localized("0,5"), accepted: false },
+        ]
+    }
+
+    function test_dateDialogPastDaysKeys(data) {
+        var dialog = createTemporaryObject(dateDialogComponent, host,
+                                           { maxPastNDays: 30, enableSelectDates: false })
+        var accepted = createTemporaryObject(signalSpy, testCase, { target: dialog, signalName: "accepted" })
+        var before = dialog.asPastNDays
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        var field = dialog.pastDaysSpinBox.textInput
+        mouseClick(field)
+        verify(field.activeFocus)
+        tryCompare(field, "selectedText", field.text)
+        typeText(data.typed)
+        keyClick(Qt.Key_Return)
+        compare(accepted.count, data.accepted ? 1 : 0)
+        compare(dialog.asPastNDays, data.accepted ? data.days : before)
+        if (data.accepted) {
+            tryCompare(dialog, "visible", false)
+            return
+        }
+        verify(field.activeFocus)
+        compare(field.text, data.typed)
+        var ok = dialog.standardButton(Dialog.Ok)
+        verify(!ok.enabled)
+        mouseClick(ok)
+        compare(accepted.count, 0)
+        compare(dialog.asPastNDays, before)
     }
 
     // --- Colour -----------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QtCore/QEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindowStateChangeEvent>
 #include <QtQml/QQmlEngine>
 
 #include <algorithm>
@@ -25,16 +26,53 @@ void ScreenWorkArea::setWindow(QWindow* window)
     if (window == mWindow)
         return;
     disconnect(mWindowScreen);
+    disconnect(mWindowState);
     if (mWindow)
         mWindow->removeEventFilter(this);
     mWindow = window;
+    mStates = window ? window->windowStates() : Qt::WindowStates();
     if (window) {
         mWindowScreen =
             connect(window, &QWindow::screenChanged, this, &ScreenWorkArea::followScreen);
+        mWindowState =
+            connect(window, &QWindow::windowStateChanged, this, &ScreenWorkArea::followState);
         window->installEventFilter(this);
     }
     followScreen(window ? window->screen() : QGuiApplication::primaryScreen());
     emit windowChanged();
+}
+
+// The states in which the window manager gives the window its size.
+static constexpr Qt::WindowStates kLarge = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// Qt changes the state as soon as it is asked and again when the window
+// manager says it, with no event for the first and, for the second, the
+// first as the old state: the last one seen is kept here.
+void ScreenWorkArea::followState()
+{
+    const Qt::WindowStates states = mWindow->windowStates();
+    if (states == mStates)
+        return;
+    const bool wasLarge = mStates & kLarge;
+    mStates = states;
+    if (states & kLarge) {
+        mLargeSize = mWindow->size();
+    } else if (wasLarge && !(states & Qt::WindowMinimized)) {
+        mRestoring = !nearerNormal(mWindow->size());
+        if (!mRestoring)
+            emit restored();
+    }
+}
+
+bool ScreenWorkArea::nearerNormal(QSize size) const
+{
+    const auto distance = [size](QSize to) {
+        return std::abs(size.width() - to.width()) + std::abs(size.height() - to.height());
+    };
+    // The window manager may resize the window before it says the state: the
+    // last normal size was then already the large one.
+    const QSize normal = mNormalSize == mLargeSize ? mPriorNormalSize : mNormalSize;
+    return distance(normal) < distance(mLargeSize) || normal == mLargeSize;
 }
 
 bool ScreenWorkArea::eventFilter(QObject* watched, QEvent* event)
@@ -43,10 +81,30 @@ bool ScreenWorkArea::eventFilter(QObject* watched, QEvent* event)
     // takes the window on (reparenting it, which moves the window) and may
     // change it with the window's state, which resizes it.
     switch (event->type()) {
+    case QEvent::WindowStateChange:
+        followState();
+        update();
+        break;
+    // A window restored from maximised or full screen reads that state's
+    // size, and then sizes between, with a mix of old and new frames, until
+    // the window manager has given it its own size back (near the one it
+    // had before: the window manager may add the frame's rounding).
+    case QEvent::Resize:
+        if (watched == mWindow) {
+            if (mWindow->windowStates() & kLarge) {
+                mLargeSize = mWindow->size();
+            } else if (!mRestoring) {
+                mPriorNormalSize = mNormalSize;
+                mNormalSize = mWindow->size();
+            } else if (nearerNormal(mWindow->size())) {
+                mRestoring = false;
+                emit restored();
+            }
+        }
+        update();
+        break;
     case QEvent::Expose:
     case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::WindowStateChange:
         update();
         break;
     default:
@@ -59,6 +117,7 @@ void ScreenWorkArea::followScreen(QScreen* screen)
 {
     disconnect(mScreenArea);
     mScreen = screen;
+    mRestoring = false;
     if (screen)
         mScreenArea =
             connect(screen, &QScreen::availableGeometryChanged, this, &ScreenWorkArea::update);
@@ -75,6 +134,39 @@ static qreal roundingSpare(qreal scale, int nearMargin, int farMargin)
     if (qFuzzyCompare(scale, 1.0))
         return 0;
     return 0.5 + (nearMargin > 0 ? 0.5 : 0) + (farMargin > 0 ? 0.5 : 0);
+}
+
+void ScreenWorkArea::keepWindowInside()
+{
+    update();
+    if (!mWindow || windowManagerSizes() || frameInside())
+        return;
+    const QSize size = mWindow->frameGeometry().marginsRemoved(mWindow->frameMargins()).size();
+    const auto fit = [](int length, qreal room) {
+        return room > 0 ? std::min(length, static_cast<int>(room)) : length;
+    };
+    const QSize fitted(fit(size.width(), mSize.width()), fit(size.height(), mSize.height()));
+    if (fitted != size)
+        mWindow->resize(fitted);
+}
+
+// Whether the window with its frame lies inside the work area, to within
+// the rounding of Qt's logical pixels: a window the window manager made as
+// large as the work area does.
+bool ScreenWorkArea::frameInside() const
+{
+    if (!mWindow || !mScreen)
+        return true;
+    // Each edge of the work area and of the frame, read in logical pixels,
+    // can be out by up to one and a half.
+    const qreal slack = qFuzzyCompare(mScreen->devicePixelRatio(), 1.0) ? 0 : 1.5;
+    const QRectF area = QRectF(mScreen->availableGeometry()).adjusted(-slack, -slack, slack, slack);
+    return area.contains(QRectF(mWindow->frameGeometry()));
+}
+
+bool ScreenWorkArea::windowManagerSizes() const
+{
+    return mWindow && (mRestoring || (mWindow->windowStates() & (kLarge | Qt::WindowMinimized)));
 }
 
 void ScreenWorkArea::update()

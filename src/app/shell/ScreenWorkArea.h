@@ -5,6 +5,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
+#include <QtCore/QSize>
 #include <QtCore/QSizeF>
 #include <QtGui/QWindow>
 
@@ -36,11 +37,24 @@ public:
     qreal width() const { return mSize.width(); }
     qreal height() const { return mSize.height(); }
     QRectF frameGeometry() const { return mFrameGeometry; }
+    // Shrinks the window into the room when it reaches outside the work
+    // area, from the size the window system last gave it (the window's own
+    // size can lag behind). A maximised or full-screen window is the window
+    // manager's to size: it fills the work area, which the room's rounding
+    // spare does not, and a resize would take it out of its state; so is a
+    // window just restored, until it has its own size back.
+    Q_INVOKABLE void keepWindowInside();
+    // Reads the frame again: the window manager can change it without an
+    // event to the window (its extents come in a property of their own).
+    Q_INVOKABLE void refresh() { update(); }
 
 signals:
     void windowChanged();
     void sizeChanged();
     void frameGeometryChanged();
+    // The window manager has given a window restored from maximised or full
+    // screen its own size back.
+    void restored();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,11 +62,23 @@ protected:
 private:
     void followScreen(QScreen* screen);
     void update();
+    void followState();
+    bool nearerNormal(QSize size) const;
+    bool frameInside() const;
+    bool windowManagerSizes() const;
 
     QPointer<QWindow> mWindow;
     QPointer<QScreen> mScreen;
     QMetaObject::Connection mWindowScreen;
+    QMetaObject::Connection mWindowState;
     QMetaObject::Connection mScreenArea;
     QSizeF mSize;
     QRectF mFrameGeometry;
+    // The window's size before it was last maximised or made full screen
+    // (and the one before that), and in that state.
+    QSize mNormalSize;
+    QSize mPriorNormalSize;
+    QSize mLargeSize;
+    Qt::WindowStates mStates;
+    bool mRestoring = false;
 };

@@ -5,8 +5,11 @@
 // it, and what stands at the foot of the pages is on screen: the device
 // list's refresh button, and on a demo solar charger's page the foot of the
 // last 30 days' pane, the end of the live values (scrolled to) and the Trends
-// tab's view switch. Ends with 0 after the last step, with 1 and the check
-// that failed, or the step that did not come within 30 s.
+// tab's view switch. Under the window manager the window is then maximised:
+// it fills the work area and keeps its state while the user goes back to the
+// device list, whose foot it shows; restored, it has its size of before,
+// inside the work area. Ends with 0 after the last step, with 1 and the
+// check that failed, or the step that did not come within 30 s.
 import QtQml
 import QtQuick
 import QtQuick.Controls
@@ -34,8 +37,17 @@ Item {
     property bool grabbing: false
     property var page: null
     property int wheels: 0
+    // The framed window before it was maximised, and whether it has been
+    // maximised since (from then on until it is restored it must keep its
+    // state).
+    property rect normalFrame
+    property bool maximiseAsked: false
+    property bool maximised: false
+    property bool restoreAsked: false
+    // A bare server has no one to maximise the window.
     readonly property var steps: ["the device list", "the demo library", "the solar chargers' files",
-        "the demo charger's page", "the end of the live values", "the Trends tab's view switch"]
+        "the demo charger's page", "the end of the live values", "the Trends tab's view switch"].concat(
+        framed ? ["the maximised window", "the device list in the maximised window", "the restored window"] : [])
 
     function log(text) {
         console.warn("PROBE", text)
@@ -106,6 +118,15 @@ Item {
         return true
     }
 
+    // The framed window covering the work area, edge on edge.
+    function fillsWorkArea() {
+        frame.refresh()
+        const box = frame.frameGeometry
+        return Math.abs(box.x - workX) <= slack && Math.abs(box.y - workY) <= slack
+                && Math.abs(box.x + box.width - workX - workWidth) <= slack
+                && Math.abs(box.y + box.height - workY - workHeight) <= slack
+    }
+
     // `item` whole inside the window and the work area (the window at its
     // place on the screen); false after a failure.
     function onScreen(item, what) {
@@ -150,8 +171,14 @@ Item {
         }
         if (grabbing)
             return
+        if (step === steps.length) {
+            log("DONE")
+            Qt.exit(0)
+            return
+        }
         if (Date.now() - stepAt > 30000)
-            return fail("no " + steps[step] + " within 30 s")
+            return fail("no " + steps[step] + " within 30 s" + (maximiseAsked ? " (the framed window "
+                        + frame.frameGeometry + ", visibility " + probeWindow.visibility + ")" : ""))
         switch (step) {
         case 0: {
             const refresh = find(stack.currentItem, "refreshButton")
@@ -247,16 +274,79 @@ Item {
             shoot("fit-trends")
             break
         }
-        default:
-            log("DONE")
-            Qt.exit(0)
-            return
+        case 6:
+            if (!maximiseAsked) {
+                normalFrame = frame.frameGeometry
+                maximiseAsked = true
+                probeWindow.showMaximized()
+                return
+            }
+            if (probeWindow.visibility !== Window.Maximized || !fillsWorkArea())
+                return
+            shoot("fit-maximised")
+            break
+        case 7: {
+            // Back, page by page, to the device list. (Not from the step
+            // before: a key click runs the events that wait, this probe's
+            // next tick among them.)
+            if (stack.busy)
+                return
+            if (stack.depth > 1) {
+                events.keyClick(Qt.Key_Escape, Qt.NoModifier, -1)
+                return
+            }
+            const refresh = find(stack.currentItem, "refreshButton")
+            if (!refresh || !fillsWorkArea())
+                return
+            if (!onScreen(refresh, "the refresh button in the maximised window"))
+                return
+            shoot("fit-maximised-list")
+            // Asked once the program has had every event of the state, so
+            // that a resize of its own would have reached the window manager
+            // first.
+            restoreAsked = true
+            probeWindow.showNormal()
+            break
+        }
+        case 8: {
+            // A request that crosses the window manager's own news of the
+            // maximised state can be lost: asked again, as a user clicks
+            // again.
+            if (probeWindow.visibility === Window.Maximized) {
+                probeWindow.showNormal()
+                return
+            }
+            frame.refresh()
+            const box = frame.frameGeometry
+            if (probeWindow.visibility !== Window.Windowed || !(box.height > probeWindow.height))
+                return
+            if (Math.abs(box.width - normalFrame.width) > slack || Math.abs(box.height - normalFrame.height) > slack)
+                return
+            if (!windowFits())
+                return
+            break
+        }
         }
         next()
     }
 
     TestEvent {
         id: events
+    }
+
+    // The window manager sizes a maximised window; a window that leaves the
+    // state before it is restored was resized by the program.
+    Connections {
+        target: probeWindow
+        function onVisibilityChanged() {
+            if (!probe.maximiseAsked || probe.restoreAsked)
+                return
+            if (probeWindow.visibility === Window.Maximized)
+                probe.maximised = true
+            else if (probe.maximised)
+                probe.fail("the maximised window left its state by itself (now " + probeWindow.visibility
+                           + ", the framed window " + frame.frameGeometry + ")")
+        }
     }
 
     ScreenWorkArea {

@@ -3,12 +3,14 @@
 # usual minimum height, in a real X window: 1920x1080 at a scale of 2 (960x540
 # logical pixels) and 1024x600 with a 40-pixel panel at the foot, each on a
 # bare X server and under openbox (which frames the window), and under
-# openbox also 1920x1080 at 2 with a 27-pixel top bar and 1366x768 at 1.5.
-# The probe checks that the window, with its frame, keeps inside the work
-# area and that the foot of the device list and of a demo solar charger's
-# page is in reach. With TC_SHOTS_DIR set each screen runs in both themes and
-# the probe saves its pictures there. Fails on the probe's failure, a hang,
-# or any QML warning.
+# openbox also 1920x1080 at 2 with a 27-pixel top bar, 1366x768 at 1.5 and
+# 1920x1080 at 1.25. The probe checks that the window, with its frame, keeps
+# inside the work area and that the foot of the device list and of a demo
+# solar charger's page is in reach; under openbox it then maximises the
+# window, which has to fill the work area and stay maximised, and restores
+# it inside the work area. With TC_SHOTS_DIR set each screen runs in both
+# themes and the probe saves its pictures there. Fails on the probe's
+# failure, a hang, or any QML warning.
 # Usage: run_window_fit.sh PROGRAM PROBE.qml [bare|framed]
 # (bare: only the screens without a window manager; framed: only those under
 # openbox; both when left out)
@@ -30,6 +32,7 @@ panel - 1024x600x24 1 0,0,1024,560 0 0 1024 560
 openbox-hidpi openbox 1920x1080x24 2 0,0,1920,1080 0 0 960 540
 openbox-topbar openbox 1920x1080x24 2 0,27,1920,1053 0 13.5 960 526.5
 openbox-1366 openbox 1366x768x24 1.5 0,0,1366,768 0 0 910 512
+openbox-125 openbox 1920x1080x24 1.25 0,0,1920,1080 0 0 1536 864
 openbox-panel openbox 1024x600x24 1 0,0,1024,560 0 0 1024 560"
 code=0
 runs=0

@@ -2,7 +2,8 @@
 # The X server wrapper the window tests start the program with: twelve
 # started at the same moment each get a display of their own that takes
 # connections, the command's status comes back, and no server is left once
-# the command has ended. A server is told by its process (the wrapper's other
+# the command has ended, and a client that comes while another leaves is
+# served. A server is told by its process (the wrapper's other
 # child, with its start time), not by its display: once a server has gone,
 # another test's server may take its number at once.
 # Usage: run_with_xvfb.sh WITH_XVFB
@@ -43,6 +44,24 @@ while read -r pid started; do
         fail=1
     fi
 done <"$work/servers"
+# A client that comes while the only other one leaves (as a window manager
+# does while its start is polled) is served: a server that resets when its
+# last client leaves closes every connection not yet set up.
+"$with_xvfb" python3 -c '
+import os, socket, struct, subprocess
+newcomer = socket.socket(socket.AF_UNIX)
+newcomer.connect("\0/tmp/.X11-unix/X" + os.environ["DISPLAY"].lstrip(":").split(".")[0])
+subprocess.run(["xprop", "-root", "_XKB_RULES_NAMES"], stdout=subprocess.DEVNULL, check=True)
+try:
+    newcomer.sendall(struct.pack("<cxHHHHxx", b"l", 11, 0, 0, 0))
+    answer = newcomer.recv(1)
+except OSError:
+    answer = b""
+exit(0 if answer == b"\x01" else 1)
+' || {
+    echo "FAIL: a client that came while another left was turned away"
+    fail=1
+}
 "$with_xvfb" sh -c 'exit 3'
 status=$?
 if [ $status -ne 3 ]; then
