@@ -5434,7 +5434,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Zadejte tento kód pro potvrzení, že chcete Bluetooth nevratně vypnout.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Zadaný kód je nesprávný.</translation>
     </message>
@@ -14101,7 +14101,7 @@ hesla</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Co běželo, skončilo: zavřením teď nic neztratíte.</translation>
     </message>
@@ -37400,7 +37400,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Vyberte počet uplynulých dní nebo rozsah dat z kalendáře.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Vybrat uplynulé dny</translation>
@@ -37411,7 +37411,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation> dní</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Vybrat rozsah dat</translation>
@@ -37420,7 +37420,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Zadejte celé číslo bez „%1“, s číslicemi seskupenými jako v %2, nebo bez seskupení</translation>
     </message>
@@ -37904,7 +37904,7 @@ Po dokončení nabíjení se systém vrátí do normálního provozu s upřednos
         <translation>Limit vstupního proudu</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Nastavit aktivní limit vstupního proudu AC.</translation>
     </message>
@@ -37916,7 +37916,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Dalšími možnými důvody jsou, že „Přepsáno dálkově“ není zapnuto nebo úpravě brání asistent. Kontaktujte instalačního technika kvůli kontrole konfigurace.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Režim</translation>
     </message>

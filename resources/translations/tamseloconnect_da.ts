@@ -5433,7 +5433,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Indtast denne kode for at bekræfte, at du vil deaktivere Bluetooth permanent.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Den indtastede kode er forkert.</translation>
     </message>
@@ -14099,7 +14099,7 @@ adgangskode</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Det, der kørte, er afsluttet: intet går tabt ved at lukke nu.</translation>
     </message>
@@ -37398,7 +37398,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Vælg antal tidligere dage eller et datointerval i kalenderen.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Vælg tidligere dage</translation>
@@ -37409,7 +37409,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation> dage</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Vælg datointerval</translation>
@@ -37418,7 +37418,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Indtast et helt tal uden “%1”, grupperet som i %2 eller slet ikke</translation>
     </message>
@@ -37902,7 +37902,7 @@ Når opladningen er færdig, vender systemet tilbage til normal drift og priorit
         <translation>Strømgrænse for indgang</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Angiv aktiv strømgrænse for AC-indgang.</translation>
     </message>
@@ -37914,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Andre mulige årsager er, at &quot;Tilsidesættes af fjernstyring&quot; ikke er aktiveret, eller at en assistent forhindrer justeringen. Kontakt din installatør for at kontrollere konfigurationen.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Tilstand</translation>
     </message>

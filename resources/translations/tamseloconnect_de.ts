@@ -5433,7 +5433,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Bitte geben Sie diesen Code ein, um zu bestätigen, dass Sie Bluetooth unwiderruflich deaktivieren möchten.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Der eingegebene Code ist falsch.</translation>
     </message>
@@ -14099,7 +14099,7 @@ fortfahren</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Was lief, ist beendet: Beim Schließen geht jetzt nichts verloren.</translation>
     </message>
@@ -37398,7 +37398,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Wählen Sie die Anzahl vergangener Tage oder einen Datumsbereich im Kalender.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Vergangene Tage wählen</translation>
@@ -37409,7 +37409,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation> Tage</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Datumsbereich wählen</translation>
@@ -37418,7 +37418,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Geben Sie eine ganze Zahl ohne „%1“ ein, gruppiert wie in %2 oder gar nicht</translation>
     </message>
@@ -37902,7 +37902,7 @@ Nach Abschluss des Ladevorgangs kehrt das System zum Normalbetrieb zurück und b
         <translation>Eingangsstrombegrenzung</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Aktive Strombegrenzung des AC-Eingangs festlegen.</translation>
     </message>
@@ -37914,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Weitere mögliche Gründe: &quot;Durch Fernbedienung übersteuert&quot; ist nicht aktiviert, oder ein Assistent verhindert die Anpassung. Wenden Sie sich an Ihren Installateur, um die Konfiguration zu prüfen.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Modus</translation>
     </message>

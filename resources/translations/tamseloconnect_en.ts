@@ -5433,7 +5433,7 @@ Bluetooth can be enabled again, </translation>
         <translation>Please enter this code to confirm that you want to irreversibly disable Bluetooth.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>The code you entered is incorrect.</translation>
     </message>
@@ -14099,7 +14099,7 @@ a password</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>What was running has ended: closing now loses nothing.</translation>
     </message>
@@ -37398,7 +37398,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Select the number of past days or a date range from the calendar.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Select past days</translation>
@@ -37409,7 +37409,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation> days</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Select date range</translation>
@@ -37418,7 +37418,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Enter a whole number without “%1”, grouped as in %2 or not at all</translation>
     </message>
@@ -37902,7 +37902,7 @@ After the charging process is complete, the system will return to normal operati
         <translation>Input current limit</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Set active AC input current limit.</translation>
     </message>
@@ -37914,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Another possible reasons are &quot;Overruled by remote&quot; is not enabled or an assistant is preventing the adjustment. Contact your installer to check the configuration.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Mode</translation>
     </message>

@@ -5433,7 +5433,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Introduzca este código para confirmar que desea desactivar el Bluetooth de forma irreversible.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>El código introducido es incorrecto.</translation>
     </message>
@@ -14099,7 +14099,7 @@ contraseña</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Lo que estaba en curso ha terminado: cerrar ahora no pierde nada.</translation>
     </message>
@@ -37398,7 +37398,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Seleccione el número de días pasados o un intervalo de fechas en el calendario.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Seleccionar días pasados</translation>
@@ -37409,7 +37409,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation> días</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Seleccionar intervalo de fechas</translation>
@@ -37418,7 +37418,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Introduzca un número entero sin «%1», con las cifras agrupadas como en %2 o sin agrupar</translation>
     </message>
@@ -37902,7 +37902,7 @@ Al terminar la carga, el sistema volverá al funcionamiento normal, dando priori
         <translation>Límite de corriente de entrada</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Ajustar el límite de corriente de entrada CA activo.</translation>
     </message>
@@ -37914,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Otras posibles causas son que &quot;Anulado por remoto&quot; no esté activado o que un asistente impida el ajuste. Póngase en contacto con su instalador para revisar la configuración.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Modo</translation>
     </message>

@@ -5433,7 +5433,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Vahvista Bluetoothin peruuttamaton käytöstä poisto syöttämällä tämä koodi.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Syöttämäsi koodi on väärä.</translation>
     </message>
@@ -14099,7 +14099,7 @@ salasanaa</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Käynnissä ollut työ on päättynyt: sulkeminen ei nyt menetä mitään.</translation>
     </message>
@@ -37398,7 +37398,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Valitse menneiden päivien määrä tai päivämääräväli kalenterista.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Valitse menneet päivät</translation>
@@ -37409,7 +37409,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation> päivää</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Valitse päivämääräväli</translation>
@@ -37418,7 +37418,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Syötä kokonaisluku ilman merkkiä ”%1”, ryhmiteltynä kuten %2 tai ryhmittelemättä</translation>
     </message>
@@ -37902,7 +37902,7 @@ Kun lataus on valmis, järjestelmä palaa normaaliin toimintaan ja priorisoi uus
         <translation>Tulovirtaraja</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Aseta aktiivinen AC-tulon virtaraja.</translation>
     </message>
@@ -37914,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Muita mahdollisia syitä ovat, ettei &quot;Etäohjaus ohittaa&quot; ole käytössä tai avustaja estää säädön. Pyydä asentajaa tarkistamaan kokoonpano.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Tila</translation>
     </message>

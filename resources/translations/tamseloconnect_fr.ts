@@ -5433,7 +5433,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Saisissez ce code pour confirmer que vous voulez désactiver le Bluetooth de façon irréversible.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Le code saisi est incorrect.</translation>
     </message>
@@ -14099,7 +14099,7 @@ mot de passe</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Ce qui était en cours est terminé : fermer maintenant ne fait rien perdre.</translation>
     </message>
@@ -37398,7 +37398,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Choisissez le nombre de jours passés ou une période dans le calendrier.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Choisir les jours passés</translation>
@@ -37409,7 +37409,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation> jours</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Choisir une période</translation>
@@ -37418,9 +37418,9 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
-        <translation>Saisissez un nombre entier sans « %1 », groupé comme dans %2 ou pas du tout</translation>
+        <translation>Saisissez un nombre entier sans «&#xa0;%1&#xa0;», groupé comme dans %2 ou pas du tout</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -37902,7 +37902,7 @@ Une fois la charge terminée, le système reviendra au fonctionnement normal, en
         <translation>Limite de courant d&apos;entrée</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Régler la limite de courant d&apos;entrée CA active.</translation>
     </message>
@@ -37914,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un assistant empêche le réglage. Contactez votre installateur pour vérifier la configuration.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Mode</translation>
     </message>

@@ -5433,7 +5433,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Inserire questo codice per confermare di voler disattivare il Bluetooth in modo irreversibile.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Il codice inserito non è corretto.</translation>
     </message>
@@ -14099,7 +14099,7 @@ password</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Ciò che era in corso è terminato: chiudere ora non fa perdere nulla.</translation>
     </message>
@@ -37398,7 +37398,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Selezionare il numero di giorni passati o un intervallo di date dal calendario.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Seleziona giorni passati</translation>
@@ -37409,7 +37409,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation> giorni</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Seleziona intervallo di date</translation>
@@ -37418,7 +37418,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Inserire un numero intero senza «%1», con le cifre raggruppate come in %2 o non raggruppate</translation>
     </message>
@@ -37902,7 +37902,7 @@ Al termine della carica il sistema tornerà al funzionamento normale, dando prio
         <translation>Limite di corrente di ingresso</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Imposta il limite di corrente di ingresso CA attivo.</translation>
     </message>
@@ -37914,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Altre possibili cause sono che &quot;Sovrascritto da remoto&quot; non è attivo o che un assistente impedisce la regolazione. Contattare l&apos;installatore per controllare la configurazione.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Modalità</translation>
     </message>

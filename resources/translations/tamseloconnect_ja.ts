@@ -5432,7 +5432,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>Bluetoothを元に戻せない形で無効にすることを確認するため、このコードを入力してください。&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>入力したコードが正しくありません。</translation>
     </message>
@@ -14097,7 +14097,7 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>実行中だった処理は終了しました: 今閉じても失われるものはありません。</translation>
     </message>
@@ -37396,7 +37396,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>過去の日数、またはカレンダーから日付範囲を選択してください。</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>過去の日数を選択</translation>
@@ -37407,7 +37407,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation> 日</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>日付範囲を選択</translation>
@@ -37416,7 +37416,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>「%1」を付けずに整数を入力してください。桁区切りは %2 のようにするか、付けないでください</translation>
     </message>
@@ -37900,7 +37900,7 @@ After the charging process is complete, the system will return to normal operati
         <translation>入力電流制限</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>アクティブなAC入力電流制限を設定します。</translation>
     </message>
@@ -37912,7 +37912,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 その他の考えられる理由は、「リモートによる上書き」が有効になっていないか、アシスタントが調整を妨げていることです。構成の確認を設置業者に依頼してください。</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>モード</translation>
     </message>

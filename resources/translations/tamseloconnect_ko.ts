@@ -5432,7 +5432,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>Bluetooth를 되돌릴 수 없게 비활성화하려면 이 코드를 입력하여 확인하십시오.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>입력한 코드가 올바르지 않습니다.</translation>
     </message>
@@ -14097,7 +14097,7 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>실행 중이던 작업이 끝났습니다: 지금 닫아도 잃는 것이 없습니다.</translation>
     </message>
@@ -37396,7 +37396,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>지난 일수 또는 달력에서 날짜 범위를 선택하십시오.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>지난 일수 선택</translation>
@@ -37407,7 +37407,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation> 일</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>날짜 범위 선택</translation>
@@ -37416,7 +37416,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>&apos;%1&apos; 없이 정수를 입력하십시오. 자릿수는 %2처럼 묶거나 묶지 마십시오</translation>
     </message>
@@ -37900,7 +37900,7 @@ After the charging process is complete, the system will return to normal operati
         <translation>입력 전류 제한</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>활성 AC 입력 전류 제한을 설정합니다.</translation>
     </message>
@@ -37912,7 +37912,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 다른 가능한 원인은 &apos;원격에 의해 무시&apos;가 활성화되지 않았거나 어시스턴트가 조정을 막고 있는 것입니다. 설치자에게 구성 확인을 요청하십시오.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>모드</translation>
     </message>

@@ -5433,7 +5433,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Voer deze code in om te bevestigen dat u Bluetooth onomkeerbaar wilt uitschakelen.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>De ingevoerde code is onjuist.</translation>
     </message>
@@ -14099,7 +14099,7 @@ wachtwoord</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Wat bezig was, is afgelopen: nu sluiten kost niets.</translation>
     </message>
@@ -37398,7 +37398,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Kies het aantal afgelopen dagen of een periode in de kalender.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Afgelopen dagen kiezen</translation>
@@ -37409,7 +37409,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation> dagen</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Periode kiezen</translation>
@@ -37418,7 +37418,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Voer een geheel getal in zonder ‘%1’, gegroepeerd zoals in %2 of helemaal niet</translation>
     </message>
@@ -37902,7 +37902,7 @@ Na het laden keert het systeem terug naar de normale werking, met voorrang voor 
         <translation>Ingangsstroomgrens</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Actieve AC-ingangsstroomgrens instellen.</translation>
     </message>
@@ -37914,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Andere mogelijke oorzaken zijn dat &quot;Overschreven door remote&quot; niet is ingeschakeld of dat een assistent de aanpassing verhindert. Neem contact op met uw installateur om de configuratie te controleren.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Modus</translation>
     </message>

@@ -5434,7 +5434,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Wpisz ten kod, aby potwierdzić, że chcesz nieodwracalnie wyłączyć Bluetooth.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Wpisany kod jest nieprawidłowy.</translation>
     </message>
@@ -14101,7 +14101,7 @@ hasła</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>To, co trwało, zakończyło się: zamknięcie teraz niczego nie straci.</translation>
     </message>
@@ -37400,7 +37400,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Wybierz liczbę minionych dni lub zakres dat z kalendarza.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Wybierz minione dni</translation>
@@ -37411,7 +37411,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation> dni</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Wybierz zakres dat</translation>
@@ -37420,7 +37420,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Wpisz liczbę całkowitą bez „%1”, z cyframi grupowanymi jak w %2 albo wcale</translation>
     </message>
@@ -37904,7 +37904,7 @@ Po zakończeniu ładowania system wróci do normalnej pracy z priorytetem dla en
         <translation>Limit prądu wejściowego</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Ustaw aktywny limit prądu wejścia AC.</translation>
     </message>
@@ -37916,7 +37916,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub asystent blokuje regulację. Skontaktuj się z instalatorem, aby sprawdzić konfigurację.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Tryb</translation>
     </message>

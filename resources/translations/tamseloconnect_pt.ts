@@ -5433,7 +5433,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Introduza este código para confirmar que pretende desativar o Bluetooth de forma irreversível.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>O código introduzido está incorreto.</translation>
     </message>
@@ -14099,7 +14099,7 @@ palavra-passe</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>O que estava em curso terminou: fechar agora não perde nada.</translation>
     </message>
@@ -37398,7 +37398,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Selecione o número de dias anteriores ou um intervalo de datas no calendário.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Selecionar dias anteriores</translation>
@@ -37409,7 +37409,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation> dias</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Selecionar intervalo de datas</translation>
@@ -37418,7 +37418,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Introduza um número inteiro sem «%1», com os algarismos agrupados como em %2 ou sem agrupar</translation>
     </message>
@@ -37902,7 +37902,7 @@ Depois de concluído o processo de carga, o sistema volta ao funcionamento norma
         <translation>Limite de corrente de entrada</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Definir o limite de corrente da entrada AC ativa.</translation>
     </message>
@@ -37914,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Outras causas possíveis são &quot;Sobreposto pelo remoto&quot; não estar ativado ou um assistente estar a impedir o ajuste. Contacte o seu instalador para verificar a configuração.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Modo</translation>
     </message>

@@ -5434,7 +5434,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Introduceți acest cod pentru a confirma că doriți să dezactivați ireversibil Bluetooth.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Codul introdus este incorect.</translation>
     </message>
@@ -14101,7 +14101,7 @@ parolă</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Ce rula s-a încheiat: închiderea acum nu pierde nimic.</translation>
     </message>
@@ -37400,7 +37400,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Selectați numărul de zile trecute sau un interval de date din calendar.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Selectare zile trecute</translation>
@@ -37411,7 +37411,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation> zile</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Selectare interval de date</translation>
@@ -37420,7 +37420,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Introduceți un număr întreg fără „%1”, cu cifrele grupate ca în %2 sau deloc</translation>
     </message>
@@ -37904,7 +37904,7 @@ După finalizarea încărcării, sistemul va reveni la funcționarea normală, c
         <translation>Limită curent de intrare</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Setare limită activă a curentului de intrare AC.</translation>
     </message>
@@ -37916,7 +37916,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Alte motive posibile: „Suprascris de la distanță” nu este activat sau un asistent împiedică ajustarea. Contactați instalatorul pentru a verifica configurația.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Mod</translation>
     </message>

@@ -5434,7 +5434,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Введите этот код, чтобы подтвердить безвозвратное выключение Bluetooth.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Введённый код неверен.</translation>
     </message>
@@ -14101,7 +14101,7 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>То, что выполнялось, завершилось: закрытие сейчас ничего не потеряет.</translation>
     </message>
@@ -37400,7 +37400,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Выберите количество прошедших дней или диапазон дат в календаре.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Выбрать прошедшие дни</translation>
@@ -37411,7 +37411,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation> дн.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Выбрать диапазон дат</translation>
@@ -37420,7 +37420,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Введите целое число без «%1», сгруппировав цифры как в %2 или не группируя вовсе</translation>
     </message>
@@ -37904,7 +37904,7 @@ After the charging process is complete, the system will return to normal operati
         <translation>Ограничение входного тока</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Задайте действующее ограничение входного тока AC.</translation>
     </message>
@@ -37916,7 +37916,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Другие возможные причины: не включено &quot;Переопределяется удалённо&quot; или помощник препятствует настройке. Обратитесь к монтажнику для проверки конфигурации.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Режим</translation>
     </message>

@@ -5433,7 +5433,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Ange den här koden för att bekräfta att du vill inaktivera Bluetooth permanent.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Koden du angav är felaktig.</translation>
     </message>
@@ -14099,7 +14099,7 @@ lösenord</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Det som pågick har avslutats: inget går förlorat om du stänger nu.</translation>
     </message>
@@ -37398,7 +37398,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Välj antal tidigare dagar eller ett datumintervall i kalendern.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Välj tidigare dagar</translation>
@@ -37409,7 +37409,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation> dagar</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Välj datumintervall</translation>
@@ -37418,7 +37418,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Ange ett heltal utan ”%1”, grupperat som i %2 eller inte alls</translation>
     </message>
@@ -37902,7 +37902,7 @@ När laddningen är klar återgår systemet till normal drift och prioriterar f�
         <translation>Strömgräns för ingång</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Ställ in aktiv strömgräns för AC-ingång.</translation>
     </message>
@@ -37914,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Andra möjliga orsaker är att &quot;Åsidosätts av fjärrstyrning&quot; inte är aktiverat eller att en assistent förhindrar justeringen. Kontakta din installatör för att kontrollera konfigurationen.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Läge</translation>
     </message>

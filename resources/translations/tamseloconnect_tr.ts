@@ -5432,7 +5432,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Bluetooth&apos;u geri dönüşsüz olarak devre dışı bırakmak istediğinizi onaylamak için lütfen bu kodu girin.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Girdiğiniz kod yanlış.</translation>
     </message>
@@ -14097,7 +14097,7 @@ devam et</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Çalışan işlem sona erdi: şimdi kapatmak hiçbir şey kaybettirmez.</translation>
     </message>
@@ -37396,7 +37396,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Takvimden geçmiş gün sayısını veya bir tarih aralığını seçin.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Geçmiş günleri seç</translation>
@@ -37407,7 +37407,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation> gün</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Tarih aralığı seç</translation>
@@ -37416,7 +37416,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>“%1” olmadan bir tam sayı girin; rakamları %2 örneğindeki gibi gruplayın ya da hiç gruplamayın</translation>
     </message>
@@ -37900,7 +37900,7 @@ After the charging process is complete, the system will return to normal operati
         <translation>Giriş akımı sınırı</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Etkin AC giriş akımı sınırını ayarla.</translation>
     </message>
@@ -37912,7 +37912,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmaması veya bir asistanın ayarlamayı engellemesidir. Yapılandırmayı kontrol etmesi için kurulumcunuzla iletişime geçin.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Mod</translation>
     </message>

@@ -5434,7 +5434,7 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Введіть цей код, щоб підтвердити безповоротне вимкнення Bluetooth.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Введений код неправильний.</translation>
     </message>
@@ -14101,7 +14101,7 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Те, що виконувалося, завершилося: закриття зараз нічого не втратить.</translation>
     </message>
@@ -37400,7 +37400,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Виберіть кількість минулих днів або діапазон дат у календарі.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Вибрати минулі дні</translation>
@@ -37411,7 +37411,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation> дн.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Вибрати діапазон дат</translation>
@@ -37420,7 +37420,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Введіть ціле число без «%1», згрупувавши цифри як у %2 або не групуючи зовсім</translation>
     </message>
@@ -37904,7 +37904,7 @@ After the charging process is complete, the system will return to normal operati
         <translation>Обмеження вхідного струму</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Задайте чинне обмеження вхідного струму AC.</translation>
     </message>
@@ -37916,7 +37916,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Інші можливі причини: не ввімкнено &quot;Перевизначається віддалено&quot; або помічник перешкоджає налаштуванню. Зверніться до монтажника, щоб перевірити конфігурацію.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Режим</translation>
     </message>

@@ -5432,7 +5432,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Vui lòng nhập mã này để xác nhận bạn muốn tắt Bluetooth vĩnh viễn.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Mã bạn nhập không đúng.</translation>
     </message>
@@ -14097,7 +14097,7 @@ cần mật khẩu</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Việc đang chạy đã kết thúc: đóng bây giờ không mất gì.</translation>
     </message>
@@ -37396,7 +37396,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Chọn số ngày đã qua hoặc một khoảng ngày trên lịch.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Chọn số ngày đã qua</translation>
@@ -37407,7 +37407,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation> ngày</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Chọn khoảng ngày</translation>
@@ -37416,7 +37416,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>Nhập một số nguyên không có “%1”, nhóm chữ số như trong %2 hoặc không nhóm</translation>
     </message>
@@ -37900,7 +37900,7 @@ Sau khi quá trình sạc hoàn tất, hệ thống sẽ trở lại hoạt đ�
         <translation>Giới hạn dòng đầu vào</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Đặt giới hạn dòng đầu vào AC đang hoạt động.</translation>
     </message>
@@ -37912,7 +37912,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa được bật hoặc một Trợ lý đang ngăn việc điều chỉnh. Liên hệ người lắp đặt để kiểm tra cấu hình.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Chế độ</translation>
     </message>

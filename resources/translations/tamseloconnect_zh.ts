@@ -5432,7 +5432,7 @@ Bluetooth can be enabled again, </source>
         <translation>请输入此代码以确认要不可逆地禁用蓝牙。&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>您输入的代码不正确。</translation>
     </message>
@@ -14097,7 +14097,7 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+226"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>正在运行的操作已结束：现在关闭不会丢失任何内容。</translation>
     </message>
@@ -37396,7 +37396,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>请选择过去的天数或从日历中选择日期范围。</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>选择过去的天数</translation>
@@ -37407,7 +37407,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation> 天</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>选择日期范围</translation>
@@ -37416,7 +37416,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+82"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
         <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
         <translation>请输入不带“%1”的整数，数字按 %2 的方式分组或不分组</translation>
     </message>
@@ -37900,7 +37900,7 @@ After the charging process is complete, the system will return to normal operati
         <translation>输入电流限制</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>设置当前交流输入电流限制。</translation>
     </message>
@@ -37912,7 +37912,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 其他可能原因是未启用“被远程覆盖”，或某个助手阻止了调整。请联系安装人员检查配置。</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>模式</translation>
     </message>
