@@ -31,7 +31,11 @@ VDialog {
         pinField.text = ""
         _enableOk()
     }
-    onClosed: Qt.callLater(function () { pinField.text = "" })
+    // Not once the page that held the dialog is gone with it.
+    onClosed: Qt.callLater(function () {
+        if (pinField)
+            pinField.text = ""
+    })
 
     MouseArea {
         anchors.fill: parent

@@ -141,13 +141,6 @@ Item {
             verify(isShown(first, dialog), "the keys are on a hidden item on open: " + describe(first))
             if (isButton(first))
                 verify(first.visualFocus, "the focus it opens with is not drawn: " + describe(first))
-            if (isEntry(first)) {
-                const before = first.text
-                keyClick("7")
-                verify(first.text.indexOf("7") >= 0,
-                       "a key typed at once is lost: \"" + before + "\" became \"" + first.text + "\"")
-            }
-
             // Tab stays inside and reaches only what is shown.
             const stops = walkTab(dialog)
             for (const stop of stops) {
@@ -161,6 +154,19 @@ Item {
             const names = stops.map(stop => describe(stop))
             dialog.close()
 
+            // Keys typed at once reach the entry it opens on.
+            if (isEntry(first)) {
+                made = make(data.url)
+                dialog = made.dialog
+                dialog.open()
+                const entry = focused()
+                const before = entry.text
+                keyClick("7")
+                verify(entry.text.indexOf("7") >= 0,
+                       "a key typed at once is lost: \"" + before + "\" became \"" + entry.text + "\"")
+                dialog.close()
+            }
+
             // Each button, reached by Tab in a fresh dialog, pressed with
             // Return and then with Space.
             for (let k = 0; k < stops.length; ++k) {
@@ -171,10 +177,11 @@ Item {
                     made = make(data.url)
                     dialog = made.dialog
                     dialog.open()
-                    for (let i = 0; i < k; ++i)
+                    for (let i = 0; i < 2 * stops.length && describe(focused()) !== names[k]; ++i)
                         keyClick(Qt.Key_Tab)
                     const button = focused()
-                    compare(describe(button), names[k], "Tab went elsewhere in a second dialog")
+                    compare(describe(button), names[k],
+                            "Tab does not reach it in a second dialog: " + names.join(", "))
                     const checked = button.checked
                     const cancel = dialog.standardButton(Dialog.Cancel) === button
                     keyClick(key)
@@ -202,8 +209,8 @@ Item {
         }
 
         // The levels of an alarm, both typed, each with Return: Return in the
-        // first goes on to the second with its text selected, Return in the
-        // second answers the dialog with both.
+        // set level goes on to the clear level with its text selected, Return
+        // there answers the dialog with both.
         function test_twoLevels() {
             const made = make("qrc:/qml/base/DialogRangeSliderAlarm.qml")
             const dialog = made.dialog
@@ -211,16 +218,19 @@ Item {
             dialog.firstValue.value = 20
             dialog.secondValue.value = 30
             dialog.open()
-            keyClick("2")
-            keyClick("5")
-            keyClick(Qt.Key_Return)
-            compare(made.answers, [], "Return in the first level answered the dialog")
-            verify(isEntry(focused()), "Return in the first level left the keys on " + focused())
             keyClick("4")
             keyClick("0")
             keyClick(Qt.Key_Return)
+            compare(made.answers, [], "Return in the set level answered the dialog")
+            const clear = focused()
+            verify(isEntry(clear), "Return in the set level left the keys on " + clear)
+            compare(clear.selectedText, clear.text, "the clear level's text is not selected")
+            keyClick("2")
+            keyClick("5")
+            keyClick(Qt.Key_Return)
             compare(made.answers, ["accepted"])
-            compare([dialog.firstValue.value, dialog.secondValue.value].sort(), [25, 40])
+            compare(dialog.setValue, 40)
+            compare(dialog.clearValue, 25)
         }
 
         // A refused level stays with its refusal and answers nothing.

@@ -116,6 +116,15 @@ bool ShownTabChain::isShown(QQuickItem* item, qreal* scroll, QQuickItem** list)
     // opens are meant for it.
     if (!window || !item->isVisible())
         return false;
+    // A dialog opened in this same pass is laid out only with the next
+    // frame: until then its layouts have given their items no size. Each
+    // layout above the item lays it out now, the outermost first, so that
+    // the keys typed at once after the click meet it where it will stand.
+    QList<QQuickItem*> above;
+    for (QQuickItem* it = item; it; it = it->parentItem())
+        above.prepend(it);
+    for (QQuickItem* it : std::as_const(above))
+        it->ensurePolished();
     // The item is judged where it will stand: a swipe view's page where the
     // view settles, a row of the nearest list that scrolls up and down where
     // the list would scroll it to. Each moves the content of its view.
