@@ -8628,7 +8628,7 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Tato funkce uzamkne TamseloConnect na tento demo produkt a ostatní funkce budou vypnuty. Zadejte kód, aby ostatní uživatelé nemohli uzamčený stav opustit.</translation>
     </message>

@@ -8627,7 +8627,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Funktionen låser TamseloConnect til dette demoprodukt, og de øvrige funktioner deaktiveres. Angiv en kode for at forhindre andre brugere i at forlade den låste tilstand.</translation>
     </message>

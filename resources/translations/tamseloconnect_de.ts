@@ -8627,7 +8627,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Diese Funktion sperrt TamseloConnect auf dieses Demoprodukt, und alle anderen Funktionen werden deaktiviert. Legen Sie einen Code fest, damit andere Benutzer den gesperrten Zustand nicht verlassen können.</translation>
     </message>

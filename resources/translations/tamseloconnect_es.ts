@@ -8627,7 +8627,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Esta función bloquea TamseloConnect en este producto de demostración y desactiva las demás funciones. Indique un código para impedir que otros usuarios salgan del estado bloqueado.</translation>
     </message>

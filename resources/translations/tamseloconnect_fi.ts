@@ -8627,7 +8627,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Tämä toiminto lukitsee TamseloConnectin tähän demotuotteeseen, ja muut toiminnot poistetaan käytöstä. Määritä koodi, jotta muut käyttäjät eivät voi poistua lukitusta tilasta.</translation>
     </message>

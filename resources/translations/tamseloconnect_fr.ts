@@ -8627,7 +8627,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Cette fonction verrouille TamseloConnect sur ce produit de démonstration et désactive les autres fonctions. Indiquez un code pour empêcher d&apos;autres utilisateurs de quitter l&apos;état verrouillé.</translation>
     </message>

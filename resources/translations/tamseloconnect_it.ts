@@ -8627,7 +8627,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Questa funzione blocca TamseloConnect su questo prodotto demo e disattiva le altre funzioni. Indicare un codice per impedire ad altri utenti di uscire dallo stato bloccato.</translation>
     </message>

@@ -8626,7 +8626,7 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>この機能は、TamseloConnectをこのデモ製品にロックし、その他の機能を無効にします。他のユーザーがロック状態を解除できないよう、コードを指定してください。</translation>
     </message>

@@ -8626,7 +8626,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>이 기능은 TamseloConnect를 이 데모 제품에 잠그고 나머지 기능을 비활성화합니다. 다른 사용자가 잠금 상태를 해제하지 못하도록 코드를 지정하십시오.</translation>
     </message>

@@ -8627,7 +8627,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Deze functie vergrendelt TamseloConnect op dit demoproduct en schakelt de overige functies uit. Geef een code op om te voorkomen dat andere gebruikers de vergrendelde toestand verlaten.</translation>
     </message>

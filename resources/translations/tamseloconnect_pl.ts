@@ -8628,7 +8628,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Ta funkcja zablokuje TamseloConnect na tym produkcie demonstracyjnym, a pozostałe funkcje zostaną wyłączone. Podaj kod, aby inni użytkownicy nie mogli wyjść ze stanu blokady.</translation>
     </message>

@@ -8627,7 +8627,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Esta função bloqueia o TamseloConnect neste produto de demonstração e as restantes funções serão desativadas. Especifique um código para impedir que outros utilizadores saiam do estado bloqueado.</translation>
     </message>

@@ -8628,7 +8628,7 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Această funcție va bloca TamseloConnect pe acest produs demo, iar restul funcțiilor vor fi dezactivate. Specificați un cod pentru a împiedica alți utilizatori să iasă din starea de blocare.</translation>
     </message>

@@ -8628,7 +8628,7 @@ Bluetooth можно включить снова, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Эта функция заблокирует TamseloConnect на этом демо-продукте, а остальные функции будут отключены. Задайте код, чтобы другие пользователи не могли выйти из заблокированного состояния.</translation>
     </message>

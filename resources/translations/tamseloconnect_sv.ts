@@ -8627,7 +8627,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Funktionen låser TamseloConnect till den här demoprodukten och övriga funktioner inaktiveras. Ange en kod för att hindra andra användare från att lämna det låsta läget.</translation>
     </message>

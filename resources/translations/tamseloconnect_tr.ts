@@ -8626,7 +8626,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Bu işlev TamseloConnect&apos;i bu demo ürüne kilitler ve diğer işlevler devre dışı bırakılır. Diğer kullanıcıların kilitli durumdan çıkmasını önlemek için bir kod belirleyin.</translation>
     </message>

@@ -8628,7 +8628,7 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Ця функція заблокує TamseloConnect на цьому демо-продукті, а решту функцій буде вимкнено. Задайте код, щоб інші користувачі не могли вийти із заблокованого стану.</translation>
     </message>

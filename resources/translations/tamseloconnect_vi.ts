@@ -8626,7 +8626,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Chức năng này sẽ khóa TamseloConnect vào sản phẩm demo này và các chức năng khác sẽ bị tắt. Đặt một mã để ngăn người dùng khác thoát khỏi trạng thái khóa.</translation>
     </message>

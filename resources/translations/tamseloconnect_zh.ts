@@ -8626,7 +8626,7 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>此功能将把 TamseloConnect 锁定到此演示产品，其余功能将被禁用。请指定一个代码，以防其他用户退出锁定状态。</translation>
     </message>
