@@ -58,8 +58,8 @@ private:
     // comments.
     static QString rootTypeOf(QString text)
     {
-        static const QRegularExpression blockComment(QStringLiteral("/\\*.*?\\*/"),
-                                                     QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression blockComment(
+            QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
         static const QRegularExpression lineComment(QStringLiteral("//[^\n]*"));
         static const QRegularExpression firstObject(QStringLiteral("^\\s*([A-Z][\\w.]*)\\s*\\{"),
                                                     QRegularExpression::MultilineOption);
