@@ -622,6 +622,14 @@ TestCase {
         waitForItemPolished(panel.currentItem)
         mouseClick(entry)
         tryCompare(panel, "depth", 2)
+        // The demo's firmware offers grid codes; the transfer-switch rows
+        // are those of firmware without them, as the demo's device reports
+        // once its capabilities read none.
+        var grid = panel.currentItem
+        tryVerify(function () { return grid.fwHasGridCodeCapabilities }, 5000, "the demo's grid codes")
+        grid.items.capabilities.gridCodeCapabilities1.setValue(0)
+        grid.items.capabilities.gridCodeCapabilities2.setValue(0)
+        tryCompare(grid, "fwHasGridCodeCapabilities", false)
         // The keys go to the window that has the focus, the demo's.
         window.requestActivate()
         tryCompare(window, "active", true)
