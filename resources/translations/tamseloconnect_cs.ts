@@ -3284,9 +3284,9 @@ Pokud má nabíječka opět pracovat samostatně bez řízení BMS, je nutné ji
         <translation>Soubor „%1“ byl přidán do knihovny nastavení</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Změnu předvoleb programu nebylo možné uložit: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Změnu předvoleb programu nebylo možné uložit do %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5434,7 +5434,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Zadejte tento kód pro potvrzení, že chcete Bluetooth nevratně vypnout.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Zadaný kód je nesprávný.</translation>
     </message>
@@ -5777,7 +5777,7 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Použít</translation>
     </message>
@@ -6642,7 +6642,7 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Nevybráno žádné datum</translation>
     </message>
@@ -7185,7 +7185,7 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Ostatní zařízení</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nevidíte hledaný produkt?</translation>
     </message>
@@ -8410,7 +8410,7 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Starý PIN kód nebyl přijat</translation>
     </message>
@@ -8445,12 +8445,17 @@ Bluetooth lze znovu zapnout, </translation>
         <translation>Nový PIN je stejný jako aktuální. Zvolte jiný PIN kód.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Zařízení nový PIN kód nepřijalo</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Změnit PIN kód</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Aktuální PIN</translation>
@@ -8623,7 +8628,7 @@ Bluetooth lze znovu zapnout, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Tato funkce uzamkne TamseloConnect na tento demo produkt a ostatní funkce budou vypnuty. Zadejte kód, aby ostatní uživatelé nemohli uzamčený stav opustit.</translation>
     </message>
@@ -9678,7 +9683,7 @@ hesla</translation>
         <translation>Posun</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Potvrdit</translation>
     </message>
@@ -13376,6 +13381,14 @@ hesla</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Kopírovat příkaz</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14088,17 +14101,17 @@ hesla</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Co běželo, skončilo: zavřením teď nic neztratíte.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Zavřít TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Přesto zavřít</translation>
     </message>
@@ -14577,7 +14590,7 @@ hesla</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Vzdálená konzole</translation>
     </message>
@@ -14615,7 +14628,7 @@ hesla</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 neexistuje</translation>
     </message>
@@ -14638,6 +14651,11 @@ hesla</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Soubor SQLite %1 nenalezen</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>Výstupní soubor je samotná databáze. Zvolte jiný výstupní soubor.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17799,7 +17817,7 @@ hesla</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Nekompatibilní verze firmwaru</translation>
     </message>
@@ -18017,7 +18035,7 @@ hesla</translation>
         <translation>Seznam možných příčin</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Přední kolébkový spínač</translation>
     </message>
@@ -20637,7 +20655,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Špičkový výkon instalace</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Celkový jmenovitý výkon nainstalovaného FV pole za standardních testovacích podmínek (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Je to součet jmenovitého výkonu (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; nebo &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) všech nainstalovaných modulů.</translation>
     </message>
@@ -22632,7 +22650,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Časové pásmo</translation>
     </message>
@@ -22647,7 +22665,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Posun</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Aktuální datum/čas</translation>
     </message>
@@ -26834,7 +26852,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Počáteční výběr země/normy síťového kodexu nevyžaduje heslo.&lt;br&gt; Každá další změna tohoto nastavení však vyžaduje heslo, které znají pouze vyškolení instalační technici.&lt;br&gt;&lt;br&gt;&lt;b&gt;Toto nastavení neměňte, pokud si nejste jisti, co děláte.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Pro tento síťový kodex nejsou k dispozici specifikace.</translation>
     </message>
@@ -31705,22 +31723,22 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Sešit s názvem %1 již existuje. Nahradit jej?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Převodník protokolů Orlin</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Protokol Orlin byl úspěšně převeden</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Chyba: %1</translation>
     </message>
@@ -31745,7 +31763,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Vybrat</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Uložit soubor xlsx jako</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Nahradit soubor?</translation>
     </message>
@@ -32235,9 +32258,9 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Soubor byl zapsán neúplně.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Soubor nebylo možné nahradit.</translation>
     </message>
 </context>
 <context>
@@ -33425,7 +33448,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Žádný přístup k %1</translation>
     </message>
@@ -33455,7 +33478,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Sériový port %1 je označen jako používaný souborem %2, který není zámkovým souborem zapisovaným programy, proto TamseloConnect nechává port na pokoji. Pokud jej nevytvořil žádný z vašich programů, odstraňte jej tímto příkazem:%3Poté obnovte seznam zařízení.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Sériový port %1 má otevřený jiný uživatel tohoto počítače ve své kopii TamseloConnect. Port se uvolní, jakmile tuto kopii zavře nebo se odhlásí; poté obnovte seznam zařízení.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Sériový port %1 používá jiná kopie TamseloConnect. Zavřete ji a poté obnovte seznam zařízení.</translation>
     </message>
@@ -33595,11 +33623,29 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Nelze nastavit: zařízení nesdělilo své meze</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nelze nastavit: zařízení tuto hodnotu nenahlásilo</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Vypnuto</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nelze nastavit: zařízení tuto hodnotu nenahlásilo</translation>
     </message>
 </context>
 <context>
@@ -33999,7 +34045,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Vyžadovány zkušenosti</translation>
     </message>
@@ -35440,12 +35486,12 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>hodiny</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>minuty</translation>
     </message>
@@ -36826,7 +36872,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>minuty</translation>
@@ -37037,7 +37083,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Jedno nebo více nastavení v souboru je mimo meze, hodnoty jsou automaticky upraveny na platné.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Importovat nastavení ze souboru</translation>
     </message>
@@ -37306,7 +37352,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>Ne</translation>
     </message>
@@ -37354,7 +37400,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation>Vyberte počet uplynulých dní nebo rozsah dat z kalendáře.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Vybrat uplynulé dny</translation>
@@ -37365,7 +37411,7 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
         <translation> dní</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Vybrat rozsah dat</translation>
@@ -37374,17 +37420,22 @@ Přidejte do stejné sítě Quiltar, monitor baterie Zcm nebo solární regulát
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Zadejte celé číslo bez „%1“, s číslicemi seskupenými jako v %2, nebo bez seskupení</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Desetinná místa pište za „%1“ a tisíce bez oddělovače</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Číslice seskupujte jako v %1, nebo vůbec</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Příliš mnoho desetinných míst: zadejte celé číslo od %1 do %2</translation>
     </message>
@@ -37853,7 +37904,7 @@ Po dokončení nabíjení se systém vrátí do normálního provozu s upřednos
         <translation>Limit vstupního proudu</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Nastavit aktivní limit vstupního proudu AC.</translation>
     </message>
@@ -37865,7 +37916,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Dalšími možnými důvody jsou, že „Přepsáno dálkově“ není zapnuto nebo úpravě brání asistent. Kontaktujte instalačního technika kvůli kontrole konfigurace.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Režim</translation>
     </message>

@@ -3283,9 +3283,9 @@ Bemærk, at (sol)ladere automatisk konfigurerer sig til BMS-styring, når de til
         <translation>Filen &quot;%1&quot; er føjet til indstillingsbiblioteket</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>En ændring af programmets præferencer kunne ikke gemmes: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>En ændring af programmets præferencer kunne ikke gemmes i %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5433,7 +5433,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Indtast denne kode for at bekræfte, at du vil deaktivere Bluetooth permanent.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Den indtastede kode er forkert.</translation>
     </message>
@@ -5776,7 +5776,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Anvend</translation>
     </message>
@@ -6641,7 +6641,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Ingen dato valgt</translation>
     </message>
@@ -7184,7 +7184,7 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Andre enheder</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Kan du ikke se det produkt, du ledte efter?</translation>
     </message>
@@ -8409,7 +8409,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Den gamle pinkode blev ikke accepteret</translation>
     </message>
@@ -8444,12 +8444,17 @@ Bluetooth kan aktiveres igen, </translation>
         <translation>Den nye pinkode er den samme som den nuværende. Vælg en anden pinkode.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Enheden accepterede ikke den nye pinkode</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Skift pinkode</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Nuværende pinkode</translation>
@@ -8622,7 +8627,7 @@ Bluetooth kan aktiveres igen, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Funktionen låser TamseloConnect til dette demoprodukt, og de øvrige funktioner deaktiveres. Angiv en kode for at forhindre andre brugere i at forlade den låste tilstand.</translation>
     </message>
@@ -9677,7 +9682,7 @@ adgangskode</translation>
         <translation>Forskydning</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Bekræft</translation>
     </message>
@@ -13374,6 +13379,14 @@ adgangskode</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Kopier kommando</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14099,17 @@ adgangskode</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Det, der kørte, er afsluttet: intet går tabt ved at lukke nu.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Luk TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Luk alligevel</translation>
     </message>
@@ -14575,7 +14588,7 @@ adgangskode</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Fjernkonsol</translation>
     </message>
@@ -14613,7 +14626,7 @@ adgangskode</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 findes ikke</translation>
     </message>
@@ -14636,6 +14649,11 @@ adgangskode</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite-filen %1 blev ikke fundet</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>Outputfilen er selve databasen. Vælg en anden outputfil.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17797,7 +17815,7 @@ adgangskode</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Inkompatibel firmwareversion</translation>
     </message>
@@ -18015,7 +18033,7 @@ adgangskode</translation>
         <translation>Liste over mulige årsager</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Vippekontakt på forsiden</translation>
     </message>
@@ -20635,7 +20653,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Anlæggets spidseffekt</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Den samlede mærkeeffekt for de installerede solpaneler ved standardtestbetingelser (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Det er summen af den nominelle effekt (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; eller &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) for alle installerede moduler.</translation>
     </message>
@@ -22630,7 +22648,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Tidszone</translation>
     </message>
@@ -22645,7 +22663,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Forskydning</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Aktuel dato/tid</translation>
     </message>
@@ -26832,7 +26850,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Det første valg af land/standard for netkode kræver ikke adgangskode.&lt;br&gt; Alle senere ændringer af indstillingen kræver dog en adgangskode, som kun uddannede installatører kender.&lt;br&gt;&lt;br&gt;&lt;b&gt;Ændr ikke indstillingen, medmindre du er sikker på, hvad du gør.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Ingen dataspecifikationer for denne netkode.</translation>
     </message>
@@ -31703,22 +31721,22 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Der findes allerede en projektmappe med navnet %1. Erstat den?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Orlin-logkonverter</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Orlin-loggen er konverteret</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Fejl: %1</translation>
     </message>
@@ -31743,7 +31761,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Vælg</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Gem xlsx-fil som</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Erstat filen?</translation>
     </message>
@@ -32233,9 +32256,9 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Filen blev skrevet ufuldstændigt.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Filen kunne ikke erstattes.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33446,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Ingen adgang til %1</translation>
     </message>
@@ -33453,7 +33476,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Den serielle port %1 er markeret som i brug af %2, som ikke er en låsefil skrevet af et program, så TamseloConnect lader porten være. Hvis ingen af dine programmer har oprettet den, så fjern den med denne kommando:%3Opdater derefter enhedslisten.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>En anden bruger af denne computer har den serielle port %1 åben i sin kopi af TamseloConnect. Porten bliver fri, når vedkommende lukker kopien eller logger ud; opdater derefter enhedslisten.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>En anden kopi af TamseloConnect bruger den serielle port %1. Luk den kopi, og opdater derefter enhedslisten.</translation>
     </message>
@@ -33593,11 +33621,29 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Kan ikke indstilles: enheden har ikke oplyst sine grænser</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Kan ikke indstilles: enheden har ikke rapporteret værdien</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Deaktiveret</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Kan ikke indstilles: enheden har ikke rapporteret værdien</translation>
     </message>
 </context>
 <context>
@@ -33997,7 +34043,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Erfaring påkrævet</translation>
     </message>
@@ -35438,12 +35484,12 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>timer</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>minutter</translation>
     </message>
@@ -36824,7 +36870,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>minutter</translation>
@@ -37035,7 +37081,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>En eller flere indstillinger i filen er uden for grænserne; værdierne tilpasses automatisk til gyldige værdier.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Importer indstillinger fra fil</translation>
     </message>
@@ -37304,7 +37350,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>søn</translation>
     </message>
@@ -37352,7 +37398,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation>Vælg antal tidligere dage eller et datointerval i kalenderen.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Vælg tidligere dage</translation>
@@ -37363,7 +37409,7 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
         <translation> dage</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Vælg datointerval</translation>
@@ -37372,17 +37418,22 @@ Føj en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellelader til samme net
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Indtast et helt tal uden “%1”, grupperet som i %2 eller slet ikke</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Skriv decimaler efter “%1” og tusinder uden skilletegn</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Gruppér cifre som i %1, eller slet ikke</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>For mange decimaler: indtast et helt tal fra %1 til %2</translation>
     </message>
@@ -37851,7 +37902,7 @@ Når opladningen er færdig, vender systemet tilbage til normal drift og priorit
         <translation>Strømgrænse for indgang</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Angiv aktiv strømgrænse for AC-indgang.</translation>
     </message>
@@ -37863,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Andre mulige årsager er, at &quot;Tilsidesættes af fjernstyring&quot; ikke er aktiveret, eller at en assistent forhindrer justeringen. Kontakt din installatør for at kontrollere konfigurationen.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Tilstand</translation>
     </message>

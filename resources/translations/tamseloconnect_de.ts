@@ -3283,9 +3283,9 @@ Beachten Sie, dass (Solar-)Ladegeräte sich automatisch auf BMS-Steuerung konfig
         <translation>Datei &quot;%1&quot; wurde zur Einstellungsbibliothek hinzugefügt</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Eine Änderung an den Einstellungen des Programms konnte nicht gespeichert werden: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Eine Änderung an den Einstellungen des Programms konnte nicht in %1 gespeichert werden: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5433,7 +5433,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Bitte geben Sie diesen Code ein, um zu bestätigen, dass Sie Bluetooth unwiderruflich deaktivieren möchten.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Der eingegebene Code ist falsch.</translation>
     </message>
@@ -5776,7 +5776,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Übernehmen</translation>
     </message>
@@ -6641,7 +6641,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Kein Datum gewählt</translation>
     </message>
@@ -7184,7 +7184,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Andere Geräte</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Das gesuchte Produkt ist nicht dabei?</translation>
     </message>
@@ -8409,7 +8409,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Alter PIN-Code nicht akzeptiert</translation>
     </message>
@@ -8444,12 +8444,17 @@ Bluetooth kann wieder aktiviert werden, </translation>
         <translation>Die neue PIN entspricht der aktuellen PIN. Bitte wählen Sie einen anderen PIN-Code.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Das Gerät hat den neuen PIN-Code nicht übernommen</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>PIN-Code ändern</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Aktuelle PIN</translation>
@@ -8622,7 +8627,7 @@ Bluetooth kann wieder aktiviert werden, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Diese Funktion sperrt TamseloConnect auf dieses Demoprodukt, und alle anderen Funktionen werden deaktiviert. Legen Sie einen Code fest, damit andere Benutzer den gesperrten Zustand nicht verlassen können.</translation>
     </message>
@@ -9677,7 +9682,7 @@ fortfahren</translation>
         <translation>Versatz</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Bestätigen</translation>
     </message>
@@ -13374,6 +13379,14 @@ fortfahren</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Befehl kopieren</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14099,17 @@ fortfahren</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Was lief, ist beendet: Beim Schließen geht jetzt nichts verloren.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>TamseloConnect schließen?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Trotzdem schließen</translation>
     </message>
@@ -14575,7 +14588,7 @@ fortfahren</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Fernkonsole</translation>
     </message>
@@ -14613,7 +14626,7 @@ fortfahren</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 existiert nicht</translation>
     </message>
@@ -14636,6 +14649,11 @@ fortfahren</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite-Datei %1 nicht gefunden</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>Die Ausgabedatei ist die Datenbank selbst. Wählen Sie eine andere Ausgabedatei.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17797,7 +17815,7 @@ fortfahren</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Inkompatible Firmware-Version</translation>
     </message>
@@ -18015,7 +18033,7 @@ fortfahren</translation>
         <translation>Liste möglicher Ursachen</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Frontwippschalter</translation>
     </message>
@@ -20635,7 +20653,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Spitzenleistung der Anlage</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Die gesamte Nennleistung des installierten PV-Felds unter Standardtestbedingungen (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Dies ist die Summe der Nennleistungen (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; oder &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) aller installierten Module.</translation>
     </message>
@@ -22630,7 +22648,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Zeitzone</translation>
     </message>
@@ -22645,7 +22663,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Versatz</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Aktuelles Datum/Uhrzeit</translation>
     </message>
@@ -26832,7 +26850,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Die erste Auswahl der Land/Netzcode-Norm erfordert kein Passwort.&lt;br&gt; Jede spätere Änderung dieser Einstellung erfordert jedoch ein Passwort, das nur geschulten Installateuren bekannt ist.&lt;br&gt;&lt;br&gt;&lt;b&gt;Ändern Sie diese Einstellung nur, wenn Sie genau wissen, was Sie tun.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Keine Datenspezifikationen für diesen Netzcode.</translation>
     </message>
@@ -31703,22 +31721,22 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Eine Arbeitsmappe namens %1 existiert bereits. Ersetzen?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Orlin-Protokollkonverter</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Orlin-Protokoll erfolgreich umgewandelt</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Fehler: %1</translation>
     </message>
@@ -31743,7 +31761,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Wählen</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>XLSX-Datei speichern unter</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Datei ersetzen?</translation>
     </message>
@@ -32233,9 +32256,9 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Die Datei wurde unvollständig geschrieben.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Die Datei konnte nicht ersetzt werden.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33446,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Kein Zugriff auf %1</translation>
     </message>
@@ -33453,7 +33476,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Die serielle Schnittstelle %1 ist durch %2 als belegt markiert. Dies ist keine Sperrdatei, wie sie ein Programm schreibt, daher lässt TamseloConnect die Schnittstelle unangetastet. Wenn keines Ihrer Programme diese Datei angelegt hat, entfernen Sie sie mit diesem Befehl:%3Aktualisieren Sie dann die Geräteliste.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Ein anderer Benutzer dieses Computers hat die serielle Schnittstelle %1 in seiner Instanz von TamseloConnect geöffnet. Die Schnittstelle ist frei, sobald er diese Instanz schließt oder sich abmeldet; aktualisieren Sie dann die Geräteliste.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Eine andere Instanz von TamseloConnect verwendet die serielle Schnittstelle %1. Schließen Sie sie und aktualisieren Sie dann die Geräteliste.</translation>
     </message>
@@ -33593,11 +33621,29 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Nicht einstellbar: Das Gerät hat seine Grenzwerte nicht mitgeteilt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nicht einstellbar: Das Gerät hat den Wert nicht gemeldet</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Deaktiviert</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nicht einstellbar: Das Gerät hat den Wert nicht gemeldet</translation>
     </message>
 </context>
 <context>
@@ -33997,7 +34043,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Erfahrung erforderlich</translation>
     </message>
@@ -35438,12 +35484,12 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>Stunden</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>Minuten</translation>
     </message>
@@ -36824,7 +36870,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>Minuten</translation>
@@ -37015,7 +37061,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Eine oder mehrere Einstellungen in der Datei liegen außerhalb der Grenzen; die Werte werden automatisch auf gültige Werte angepasst.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Einstellungen aus Datei importieren</translation>
     </message>
@@ -37078,7 +37124,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>TamseloConnect-Einstellungsdatei (*.vozo)</translation>
     </message>
     <message>
-        <location line="-238"/>
+        <location line="-226"/>
         <source>Error loading file:</source>
         <translation>Fehler beim Laden der Datei:</translation>
     </message>
@@ -37304,7 +37350,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>So</translation>
     </message>
@@ -37352,7 +37398,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation>Wählen Sie die Anzahl vergangener Tage oder einen Datumsbereich im Kalender.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Vergangene Tage wählen</translation>
@@ -37363,7 +37409,7 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
         <translation> Tage</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Datumsbereich wählen</translation>
@@ -37372,17 +37418,22 @@ Fügen Sie einen Quiltar, einen Zcm-Batteriewächter oder einen MPPT-Solarladere
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Geben Sie eine ganze Zahl ohne „%1“ ein, gruppiert wie in %2 oder gar nicht</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Schreiben Sie Nachkommastellen nach „%1“ und Tausender ohne Trennzeichen</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Gruppieren Sie Ziffern wie in %1 oder gar nicht</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Zu viele Nachkommastellen: Geben Sie eine ganze Zahl von %1 bis %2 ein</translation>
     </message>
@@ -37851,7 +37902,7 @@ Nach Abschluss des Ladevorgangs kehrt das System zum Normalbetrieb zurück und b
         <translation>Eingangsstrombegrenzung</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Aktive Strombegrenzung des AC-Eingangs festlegen.</translation>
     </message>
@@ -37863,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Weitere mögliche Gründe: &quot;Durch Fernbedienung übersteuert&quot; ist nicht aktiviert, oder ein Assistent verhindert die Anpassung. Wenden Sie sich an Ihren Installateur, um die Konfiguration zu prüfen.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Modus</translation>
     </message>

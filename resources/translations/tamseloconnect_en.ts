@@ -3283,9 +3283,9 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>File &quot;%1&quot; added to the settings library</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>A change to the program&apos;s preferences could not be saved: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>A change to the program&apos;s preferences could not be saved to %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5433,7 +5433,7 @@ Bluetooth can be enabled again, </translation>
         <translation>Please enter this code to confirm that you want to irreversibly disable Bluetooth.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>The code you entered is incorrect.</translation>
     </message>
@@ -5776,7 +5776,7 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Apply</translation>
     </message>
@@ -6641,7 +6641,7 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>No date selected</translation>
     </message>
@@ -7184,7 +7184,7 @@ Bluetooth can be enabled again, </translation>
         <translation>Other devices</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Don&apos;t see the product you were looking for?</translation>
     </message>
@@ -8409,7 +8409,7 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Old pin code not accepted</translation>
     </message>
@@ -8444,12 +8444,17 @@ Bluetooth can be enabled again, </translation>
         <translation>New PIN is the same as the current PIN. Please choose a different PIN code.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>The device did not take the new PIN code</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Change PIN code</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Current PIN</translation>
@@ -8622,7 +8627,7 @@ Bluetooth can be enabled again, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</translation>
     </message>
@@ -9677,7 +9682,7 @@ a password</translation>
         <translation>Offset</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Confirm</translation>
     </message>
@@ -13374,6 +13379,14 @@ a password</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Copy command</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14099,17 @@ a password</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>What was running has ended: closing now loses nothing.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Close TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Close anyway</translation>
     </message>
@@ -14575,7 +14588,7 @@ a password</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Remote console</translation>
     </message>
@@ -14613,7 +14626,7 @@ a password</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 does not exist</translation>
     </message>
@@ -14636,6 +14649,11 @@ a password</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Sqlite file %1 not found</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>The output file is the database itself. Choose another output file.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17797,7 +17815,7 @@ a password</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Incompatible firmware version</translation>
     </message>
@@ -18015,7 +18033,7 @@ a password</translation>
         <translation>List of possible reasons</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Front rocker switch</translation>
     </message>
@@ -20635,7 +20653,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Installation peak power</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</translation>
     </message>
@@ -22630,7 +22648,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Time zone</translation>
     </message>
@@ -22645,7 +22663,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Offset</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Current Date/Time</translation>
     </message>
@@ -26832,7 +26850,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>The initial selection of the country/grid code standard does not require a password.&lt;br&gt; However, any subsequent changes to this setting will require a password that is only known to trained installers.&lt;br&gt;&lt;br&gt;&lt;b&gt;Do not change this setting unless you are certain of what you are doing.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>No data specs for this grid code.</translation>
     </message>
@@ -31703,22 +31721,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>A workbook named %1 already exists. Replace it?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Orlin log converter</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Orlin log succesfully converted</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Error: %1</translation>
     </message>
@@ -31743,7 +31761,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Select</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Save xlsx as</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Replace file?</translation>
     </message>
@@ -32233,9 +32256,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>The file came out incomplete.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>The file could not be replaced.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33446,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>No access to %1</translation>
     </message>
@@ -33453,7 +33476,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>The serial port %1 is marked as in use by %2, which is no lock file that a program writes, so TamseloConnect leaves the port alone. If no program of yours made it, remove it with this command:%3Then refresh the device list.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</translation>
     </message>
@@ -33593,11 +33621,29 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Cannot be set: the device has not told its limits</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Cannot be set: the device has not reported it</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Disabled</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Cannot be set: the device has not reported it</translation>
     </message>
 </context>
 <context>
@@ -33997,7 +34043,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Experience required</translation>
     </message>
@@ -35438,12 +35484,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>hours</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>minutes</translation>
     </message>
@@ -36824,7 +36870,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>minutes</translation>
@@ -37035,7 +37081,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>One or more settings in the file are out of boundaries, values are automatically adapted to a valid ones.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Import settings from file</translation>
     </message>
@@ -37304,7 +37350,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>Sun</translation>
     </message>
@@ -37352,7 +37398,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Select the number of past days or a date range from the calendar.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Select past days</translation>
@@ -37363,7 +37409,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation> days</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Select date range</translation>
@@ -37372,17 +37418,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Enter a whole number without “%1”, grouped as in %2 or not at all</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Write decimals after “%1” and thousands without a mark</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Group digits as in %1, or not at all</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Too many decimals: enter a whole number from %1 to %2</translation>
     </message>
@@ -37851,7 +37902,7 @@ After the charging process is complete, the system will return to normal operati
         <translation>Input current limit</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Set active AC input current limit.</translation>
     </message>
@@ -37863,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Another possible reasons are &quot;Overruled by remote&quot; is not enabled or an assistant is preventing the adjustment. Contact your installer to check the configuration.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Mode</translation>
     </message>

@@ -3283,9 +3283,9 @@ Tenga en cuenta que los cargadores (solares) se configuran automáticamente para
         <translation>El archivo &quot;%1&quot; se ha añadido a la biblioteca de ajustes</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>No se pudo guardar un cambio en las preferencias del programa: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>No se pudo guardar un cambio en las preferencias del programa en %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5433,7 +5433,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Introduzca este código para confirmar que desea desactivar el Bluetooth de forma irreversible.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>El código introducido es incorrecto.</translation>
     </message>
@@ -5776,7 +5776,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Aplicar</translation>
     </message>
@@ -6641,7 +6641,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Ninguna fecha seleccionada</translation>
     </message>
@@ -7184,7 +7184,7 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>Otros dispositivos</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>¿No ve el producto que buscaba?</translation>
     </message>
@@ -8409,7 +8409,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Código PIN anterior no aceptado</translation>
     </message>
@@ -8444,12 +8444,17 @@ El Bluetooth puede volver a activarse, </translation>
         <translation>El PIN nuevo es igual al actual. Elija otro código PIN.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>El dispositivo no aceptó el nuevo código PIN</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Cambiar código PIN</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN actual</translation>
@@ -8622,7 +8627,7 @@ El Bluetooth puede volver a activarse, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Esta función bloquea TamseloConnect en este producto de demostración y desactiva las demás funciones. Indique un código para impedir que otros usuarios salgan del estado bloqueado.</translation>
     </message>
@@ -9677,7 +9682,7 @@ contraseña</translation>
         <translation>Desfase</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Confirmar</translation>
     </message>
@@ -13374,6 +13379,14 @@ contraseña</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Copiar comando</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14099,17 @@ contraseña</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Lo que estaba en curso ha terminado: cerrar ahora no pierde nada.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>¿Cerrar TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Cerrar de todos modos</translation>
     </message>
@@ -14575,7 +14588,7 @@ contraseña</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Consola remota</translation>
     </message>
@@ -14613,7 +14626,7 @@ contraseña</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 no existe</translation>
     </message>
@@ -14636,6 +14649,11 @@ contraseña</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Archivo Sqlite %1 no encontrado</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>El archivo de salida es la propia base de datos. Elija otro archivo de salida.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17797,7 +17815,7 @@ contraseña</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Versión de firmware incompatible</translation>
     </message>
@@ -18015,7 +18033,7 @@ contraseña</translation>
         <translation>Lista de posibles causas</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Interruptor basculante frontal</translation>
     </message>
@@ -20635,7 +20653,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Potencia pico de la instalación</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Potencia nominal total del campo FV instalado en condiciones de prueba estándar (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Es la suma de la potencia nominal (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; o &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) de todos los módulos instalados.</translation>
     </message>
@@ -22630,7 +22648,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Zona horaria</translation>
     </message>
@@ -22645,7 +22663,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Desfase</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Fecha/hora actual</translation>
     </message>
@@ -26832,7 +26850,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>La selección inicial de la norma de país/código de red no requiere contraseña.&lt;br&gt; Sin embargo, cualquier cambio posterior de este ajuste requerirá una contraseña que solo conocen los instaladores formados.&lt;br&gt;&lt;br&gt;&lt;b&gt;No cambie este ajuste salvo que esté seguro de lo que hace.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>No hay especificaciones para este código de red.</translation>
     </message>
@@ -31703,22 +31721,22 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Ya existe un libro llamado %1. ¿Sustituirlo?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Conversor de registros Orlin</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Registro Orlin convertido</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Error: %1</translation>
     </message>
@@ -31743,7 +31761,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Seleccionar</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Guardar archivo xlsx como</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>¿Sustituir el archivo?</translation>
     </message>
@@ -32233,9 +32256,9 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>El archivo quedó incompleto.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>No se pudo reemplazar el archivo.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33446,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Sin acceso a %1</translation>
     </message>
@@ -33453,7 +33476,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>El puerto serie %1 está marcado como en uso por %2, que no es un archivo de bloqueo de los que escribe un programa, por lo que TamseloConnect no toca el puerto. Si ninguno de sus programas lo ha creado, elimínelo con este comando:%3Después actualice la lista de dispositivos.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Otro usuario de este equipo tiene abierto el puerto serie %1 en su copia de TamseloConnect. El puerto quedará libre cuando cierre esa copia o cierre la sesión; después actualice la lista de dispositivos.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Otra copia de TamseloConnect usa el puerto serie %1. Ciérrela y después actualice la lista de dispositivos.</translation>
     </message>
@@ -33593,11 +33621,29 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>No se puede ajustar: el dispositivo no ha indicado sus límites</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>No se puede ajustar: el dispositivo no ha informado del valor</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Desactivado</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>No se puede ajustar: el dispositivo no ha informado del valor</translation>
     </message>
 </context>
 <context>
@@ -33997,7 +34043,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Se requiere experiencia</translation>
     </message>
@@ -35438,12 +35484,12 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>horas</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>minutos</translation>
     </message>
@@ -36824,7 +36870,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>minutos</translation>
@@ -37035,7 +37081,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Uno o más ajustes del archivo están fuera de límites; los valores se adaptan automáticamente a valores válidos.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Importar ajustes desde un archivo</translation>
     </message>
@@ -37304,7 +37350,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>dom</translation>
     </message>
@@ -37352,7 +37398,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation>Seleccione el número de días pasados o un intervalo de fechas en el calendario.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Seleccionar días pasados</translation>
@@ -37363,7 +37409,7 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
         <translation> días</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Seleccionar intervalo de fechas</translation>
@@ -37372,17 +37418,22 @@ Añada un Quiltar, un monitor de baterías Zcm o un cargador solar MPPT a la mis
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Introduzca un número entero sin «%1», con las cifras agrupadas como en %2 o sin agrupar</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Escriba los decimales tras «%1» y los millares sin separador</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Agrupe las cifras como en %1, o no las agrupe</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Demasiados decimales: introduzca un número entero entre %1 y %2</translation>
     </message>
@@ -37851,7 +37902,7 @@ Al terminar la carga, el sistema volverá al funcionamiento normal, dando priori
         <translation>Límite de corriente de entrada</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Ajustar el límite de corriente de entrada CA activo.</translation>
     </message>
@@ -37863,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Otras posibles causas son que &quot;Anulado por remoto&quot; no esté activado o que un asistente impida el ajuste. Póngase en contacto con su instalador para revisar la configuración.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Modo</translation>
     </message>

@@ -3283,9 +3283,9 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <translation>Tiedosto &quot;%1&quot; lisätty asetuskirjastoon</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Ohjelman asetusten muutosta ei voitu tallentaa: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Ohjelman asetusten muutosta ei voitu tallentaa tiedostoon %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5433,7 +5433,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Vahvista Bluetoothin peruuttamaton käytöstä poisto syöttämällä tämä koodi.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Syöttämäsi koodi on väärä.</translation>
     </message>
@@ -5776,7 +5776,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Käytä</translation>
     </message>
@@ -6641,7 +6641,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Päivää ei valittu</translation>
     </message>
@@ -7184,7 +7184,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Muut laitteet</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Etkö löydä etsimääsi tuotetta?</translation>
     </message>
@@ -8409,7 +8409,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Vanhaa PIN-koodia ei hyväksytty</translation>
     </message>
@@ -8444,12 +8444,17 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Uusi PIN on sama kuin nykyinen PIN. Valitse eri PIN-koodi.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Laite ei hyväksynyt uutta PIN-koodia</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Vaihda PIN-koodi</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Nykyinen PIN</translation>
@@ -8622,7 +8627,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Tämä toiminto lukitsee TamseloConnectin tähän demotuotteeseen, ja muut toiminnot poistetaan käytöstä. Määritä koodi, jotta muut käyttäjät eivät voi poistua lukitusta tilasta.</translation>
     </message>
@@ -9677,7 +9682,7 @@ salasanaa</translation>
         <translation>Poikkeama</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Vahvista</translation>
     </message>
@@ -13374,6 +13379,14 @@ salasanaa</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Kopioi komento</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14099,17 @@ salasanaa</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Käynnissä ollut työ on päättynyt: sulkeminen ei nyt menetä mitään.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Suljetaanko TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Sulje silti</translation>
     </message>
@@ -14575,7 +14588,7 @@ salasanaa</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Etäkonsoli</translation>
     </message>
@@ -14613,7 +14626,7 @@ salasanaa</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 ei ole olemassa</translation>
     </message>
@@ -14636,6 +14649,11 @@ salasanaa</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite-tiedostoa %1 ei löytynyt</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>Tulostiedosto on itse tietokanta. Valitse toinen tulostiedosto.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17797,7 +17815,7 @@ salasanaa</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Yhteensopimaton laiteohjelmistoversio</translation>
     </message>
@@ -18015,7 +18033,7 @@ salasanaa</translation>
         <translation>Luettelo mahdollisista syistä</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Etupaneelin keinukytkin</translation>
     </message>
@@ -20635,7 +20653,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Asennuksen huipputeho</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Asennetun aurinkopaneeliston kokonaisnimellisteho standardiolosuhteissa (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Tämä on kaikkien asennettujen moduulien nimellistehojen (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; tai &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) summa.</translation>
     </message>
@@ -22630,7 +22648,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Aikavyöhyke</translation>
     </message>
@@ -22645,7 +22663,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Poikkeama</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Nykyinen päivämäärä/aika</translation>
     </message>
@@ -26832,7 +26850,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Maan/verkkokoodistandardin ensimmäinen valinta ei vaadi salasanaa.&lt;br&gt; Kaikki myöhemmät muutokset tähän asetukseen vaativat kuitenkin salasanan, jonka tietävät vain koulutetut asentajat.&lt;br&gt;&lt;br&gt;&lt;b&gt;Älä muuta tätä asetusta, ellet ole varma siitä, mitä teet.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Tälle verkkokoodille ei ole tietoja.</translation>
     </message>
@@ -31703,22 +31721,22 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Työkirja nimeltä %1 on jo olemassa. Korvataanko se?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Orlin-lokimuunnin</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Orlin-loki muunnettu</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Virhe: %1</translation>
     </message>
@@ -31743,7 +31761,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Valitse</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Tallenna xlsx-tiedosto nimellä</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Korvataanko tiedosto?</translation>
     </message>
@@ -32233,9 +32256,9 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Tiedosto jäi vajaaksi.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Tiedostoa ei voitu korvata.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33446,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Ei käyttöoikeutta: %1</translation>
     </message>
@@ -33453,7 +33476,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Sarjaportti %1 on merkitty käytössä olevaksi tiedostolla %2, joka ei ole ohjelman kirjoittama lukitustiedosto, joten TamseloConnect jättää portin rauhaan. Jos mikään ohjelmistasi ei luonut sitä, poista se tällä komennolla:%3Päivitä sitten laiteluettelo.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Toinen tämän tietokoneen käyttäjä pitää sarjaporttia %1 auki omassa TamseloConnect-kopiossaan. Portti vapautuu, kun hän sulkee kopion tai kirjautuu ulos; päivitä sitten laiteluettelo.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Toinen TamseloConnect-kopio käyttää sarjaporttia %1. Sulje se ja päivitä sitten laiteluettelo.</translation>
     </message>
@@ -33593,11 +33621,29 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Ei asetettavissa: laite ei ole ilmoittanut rajojaan</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Ei asetettavissa: laite ei ole ilmoittanut arvoa</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Pois käytöstä</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Ei asetettavissa: laite ei ole ilmoittanut arvoa</translation>
     </message>
 </context>
 <context>
@@ -33997,7 +34043,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Kokemusta vaaditaan</translation>
     </message>
@@ -35438,12 +35484,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>tuntia</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>minuuttia</translation>
     </message>
@@ -36824,7 +36870,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>minuuttia</translation>
@@ -37035,7 +37081,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Yksi tai useampi tiedoston asetus on rajojen ulkopuolella; arvot sovitetaan automaattisesti kelvollisiksi.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Tuo asetukset tiedostosta</translation>
     </message>
@@ -37304,7 +37350,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>Su</translation>
     </message>
@@ -37352,7 +37398,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Valitse menneiden päivien määrä tai päivämääräväli kalenterista.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Valitse menneet päivät</translation>
@@ -37363,7 +37409,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation> päivää</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Valitse päivämääräväli</translation>
@@ -37372,17 +37418,22 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Syötä kokonaisluku ilman merkkiä ”%1”, ryhmiteltynä kuten %2 tai ryhmittelemättä</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Kirjoita desimaalit merkin ”%1” jälkeen ja tuhannet ilman erotinta</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Ryhmittele numerot kuten %1 tai älä lainkaan</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Liikaa desimaaleja: syötä kokonaisluku väliltä %1–%2</translation>
     </message>
@@ -37851,7 +37902,7 @@ Kun lataus on valmis, järjestelmä palaa normaaliin toimintaan ja priorisoi uus
         <translation>Tulovirtaraja</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Aseta aktiivinen AC-tulon virtaraja.</translation>
     </message>
@@ -37863,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Muita mahdollisia syitä ovat, ettei &quot;Etäohjaus ohittaa&quot; ole käytössä tai avustaja estää säädön. Pyydä asentajaa tarkistamaan kokoonpano.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Tila</translation>
     </message>

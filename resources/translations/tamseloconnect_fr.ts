@@ -3283,9 +3283,9 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>Le fichier &quot;%1&quot; a été ajouté à la bibliothèque de réglages</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Une modification des préférences du programme n&apos;a pas pu être enregistrée : %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Une modification des préférences du programme n&apos;a pas pu être enregistrée dans %1 : %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5433,7 +5433,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Saisissez ce code pour confirmer que vous voulez désactiver le Bluetooth de façon irréversible.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Le code saisi est incorrect.</translation>
     </message>
@@ -5776,7 +5776,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Appliquer</translation>
     </message>
@@ -6641,7 +6641,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Aucune date sélectionnée</translation>
     </message>
@@ -7184,7 +7184,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Autres appareils</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Vous ne voyez pas le produit recherché ?</translation>
     </message>
@@ -8409,7 +8409,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Ancien code PIN refusé</translation>
     </message>
@@ -8444,12 +8444,17 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Le nouveau PIN est identique au PIN actuel. Choisissez un autre code PIN.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>L&apos;appareil n&apos;a pas accepté le nouveau code PIN</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Changer le code PIN</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN actuel</translation>
@@ -8622,7 +8627,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Cette fonction verrouille TamseloConnect sur ce produit de démonstration et désactive les autres fonctions. Indiquez un code pour empêcher d&apos;autres utilisateurs de quitter l&apos;état verrouillé.</translation>
     </message>
@@ -9677,7 +9682,7 @@ mot de passe</translation>
         <translation>Décalage</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Confirmer</translation>
     </message>
@@ -13374,6 +13379,14 @@ mot de passe</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Copier la commande</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14099,17 @@ mot de passe</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Ce qui était en cours est terminé : fermer maintenant ne fait rien perdre.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Fermer TamseloConnect ?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Fermer quand même</translation>
     </message>
@@ -14575,7 +14588,7 @@ mot de passe</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Console à distance</translation>
     </message>
@@ -14613,7 +14626,7 @@ mot de passe</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 n&apos;existe pas</translation>
     </message>
@@ -14636,6 +14649,11 @@ mot de passe</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Fichier Sqlite %1 introuvable</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>Le fichier de sortie est la base de données elle-même. Choisissez un autre fichier de sortie.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17797,7 +17815,7 @@ mot de passe</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Version de firmware incompatible</translation>
     </message>
@@ -18015,7 +18033,7 @@ mot de passe</translation>
         <translation>Liste des causes possibles</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Interrupteur à bascule en façade</translation>
     </message>
@@ -20635,7 +20653,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Puissance crête de l&apos;installation</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Puissance nominale totale du champ PV installé dans les conditions d&apos;essai standard (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;C&apos;est la somme des puissances nominales (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; ou &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) de tous les modules installés.</translation>
     </message>
@@ -22630,7 +22648,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Fuseau horaire</translation>
     </message>
@@ -22645,7 +22663,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Décalage</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Date/heure actuelle</translation>
     </message>
@@ -26832,7 +26850,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Le choix initial de la norme de pays/code réseau ne nécessite pas de mot de passe.&lt;br&gt; Toute modification ultérieure de ce réglage nécessite cependant un mot de passe connu seulement des installateurs formés.&lt;br&gt;&lt;br&gt;&lt;b&gt;Ne modifiez pas ce réglage si vous n&apos;êtes pas sûr de ce que vous faites.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Aucune spécification pour ce code réseau.</translation>
     </message>
@@ -31703,22 +31721,22 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Un classeur nommé %1 existe déjà. Le remplacer ?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Convertisseur de journal Orlin</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Journal Orlin converti</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Erreur : %1</translation>
     </message>
@@ -31743,7 +31761,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Sélectionner</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Enregistrer le fichier xlsx sous</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Remplacer le fichier ?</translation>
     </message>
@@ -32233,9 +32256,9 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Le fichier a été écrit de façon incomplète.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Le fichier n&apos;a pas pu être remplacé.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33446,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Aucun accès à %1</translation>
     </message>
@@ -33453,7 +33476,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Le port série %1 est marqué comme utilisé par %2, qui n&apos;est pas un fichier de verrouillage tel qu&apos;en écrit un programme ; TamseloConnect laisse donc le port tel quel. Si aucun de vos programmes ne l&apos;a créé, supprimez-le avec cette commande :%3Puis actualisez la liste des appareils.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Un autre utilisateur de cet ordinateur a ouvert le port série %1 dans sa copie de TamseloConnect. Le port se libère dès qu&apos;il ferme cette copie ou se déconnecte ; actualisez ensuite la liste des appareils.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Une autre copie de TamseloConnect utilise le port série %1. Fermez-la, puis actualisez la liste des appareils.</translation>
     </message>
@@ -33593,11 +33621,29 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Réglage impossible : l&apos;appareil n&apos;a pas indiqué ses limites</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Réglage impossible : l&apos;appareil n&apos;a pas communiqué la valeur</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Désactivé</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Réglage impossible : l&apos;appareil n&apos;a pas communiqué la valeur</translation>
     </message>
 </context>
 <context>
@@ -33997,7 +34043,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Expérience requise</translation>
     </message>
@@ -35438,12 +35484,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>heures</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>minutes</translation>
     </message>
@@ -36824,7 +36870,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>minutes</translation>
@@ -37035,7 +37081,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Un ou plusieurs réglages du fichier sont hors limites ; les valeurs sont automatiquement ajustées à des valeurs valides.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Importer les réglages depuis un fichier</translation>
     </message>
@@ -37304,7 +37350,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>dim.</translation>
     </message>
@@ -37352,7 +37398,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Choisissez le nombre de jours passés ou une période dans le calendrier.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Choisir les jours passés</translation>
@@ -37363,7 +37409,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation> jours</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Choisir une période</translation>
@@ -37372,17 +37418,22 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Saisissez un nombre entier sans «&#xa0;%1&#xa0;», groupé comme dans %2 ou pas du tout</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Écrivez les décimales après «&#xa0;%1&#xa0;» et les milliers sans séparateur</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Groupez les chiffres comme dans %1, ou pas du tout</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Trop de décimales&#xa0;: saisissez un nombre entier de %1 à %2</translation>
     </message>
@@ -37851,7 +37902,7 @@ Une fois la charge terminée, le système reviendra au fonctionnement normal, en
         <translation>Limite de courant d&apos;entrée</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Régler la limite de courant d&apos;entrée CA active.</translation>
     </message>
@@ -37863,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un assistant empêche le réglage. Contactez votre installateur pour vérifier la configuration.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Mode</translation>
     </message>

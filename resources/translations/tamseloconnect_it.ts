@@ -3283,9 +3283,9 @@ Nota: i caricabatterie (solari) si configurano automaticamente per il comando da
         <translation>Il file &quot;%1&quot; è stato aggiunto alla libreria delle impostazioni</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Non è stato possibile salvare una modifica alle preferenze del programma: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Non è stato possibile salvare una modifica alle preferenze del programma in %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5433,7 +5433,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Inserire questo codice per confermare di voler disattivare il Bluetooth in modo irreversibile.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Il codice inserito non è corretto.</translation>
     </message>
@@ -5776,7 +5776,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Applica</translation>
     </message>
@@ -6641,7 +6641,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Nessuna data selezionata</translation>
     </message>
@@ -7184,7 +7184,7 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Altri dispositivi</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Non trovate il prodotto cercato?</translation>
     </message>
@@ -8409,7 +8409,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Vecchio codice PIN non accettato</translation>
     </message>
@@ -8444,12 +8444,17 @@ Il Bluetooth può essere riattivato, </translation>
         <translation>Il nuovo PIN è uguale a quello attuale. Scegliere un altro codice PIN.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Il dispositivo non ha accettato il nuovo codice PIN</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Cambia codice PIN</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN attuale</translation>
@@ -8622,7 +8627,7 @@ Il Bluetooth può essere riattivato, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Questa funzione blocca TamseloConnect su questo prodotto demo e disattiva le altre funzioni. Indicare un codice per impedire ad altri utenti di uscire dallo stato bloccato.</translation>
     </message>
@@ -9677,7 +9682,7 @@ password</translation>
         <translation>Scostamento</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Conferma</translation>
     </message>
@@ -13374,6 +13379,14 @@ password</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Copia comando</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14099,17 @@ password</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Ciò che era in corso è terminato: chiudere ora non fa perdere nulla.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Chiudere TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Chiudi comunque</translation>
     </message>
@@ -14575,7 +14588,7 @@ password</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Console remota</translation>
     </message>
@@ -14613,7 +14626,7 @@ password</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 non esiste</translation>
     </message>
@@ -14636,6 +14649,11 @@ password</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>File Sqlite %1 non trovato</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>Il file di output è il database stesso. Scegli un altro file di output.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17797,7 +17815,7 @@ password</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Versione firmware incompatibile</translation>
     </message>
@@ -18015,7 +18033,7 @@ password</translation>
         <translation>Elenco delle possibili cause</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Interruttore a bilanciere frontale</translation>
     </message>
@@ -20635,7 +20653,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Potenza di picco dell&apos;impianto</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Potenza nominale totale del campo FV installato in condizioni di prova standard (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;È la somma delle potenze nominali (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; o &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) di tutti i moduli installati.</translation>
     </message>
@@ -22630,7 +22648,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Fuso orario</translation>
     </message>
@@ -22645,7 +22663,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Scostamento</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Data/ora attuale</translation>
     </message>
@@ -26832,7 +26850,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>La scelta iniziale della norma paese/codice di rete non richiede una password.&lt;br&gt; Qualsiasi modifica successiva di questa impostazione richiede però una password nota solo agli installatori formati.&lt;br&gt;&lt;br&gt;&lt;b&gt;Non modificare questa impostazione se non si è sicuri di ciò che si fa.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Nessuna specifica per questo codice di rete.</translation>
     </message>
@@ -31703,22 +31721,22 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Esiste già una cartella di lavoro chiamata %1. Sostituirla?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Convertitore di log Orlin</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Log Orlin convertito</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Errore: %1</translation>
     </message>
@@ -31743,7 +31761,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Seleziona</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Salva file xlsx come</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Sostituire il file?</translation>
     </message>
@@ -32233,9 +32256,9 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Il file è stato scritto in modo incompleto.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Non è stato possibile sostituire il file.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33446,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Nessun accesso a %1</translation>
     </message>
@@ -33453,7 +33476,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>La porta seriale %1 è contrassegnata come in uso da %2, che non è un file di lock scritto da un programma, quindi TamseloConnect non tocca la porta. Se nessuno dei tuoi programmi lo ha creato, rimuovilo con questo comando:%3Poi aggiorna l&apos;elenco dei dispositivi.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Un altro utente di questo computer ha la porta seriale %1 aperta nella sua copia di TamseloConnect. La porta si libera quando chiude quella copia o si disconnette; poi aggiorna l&apos;elenco dei dispositivi.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Un&apos;altra copia di TamseloConnect usa la porta seriale %1. Chiudila, poi aggiorna l&apos;elenco dei dispositivi.</translation>
     </message>
@@ -33593,11 +33621,29 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Impossibile impostare: il dispositivo non ha comunicato i suoi limiti</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Impossibile impostare: il dispositivo non ha comunicato il valore</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Disattivato</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Impossibile impostare: il dispositivo non ha comunicato il valore</translation>
     </message>
 </context>
 <context>
@@ -33997,7 +34043,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Esperienza richiesta</translation>
     </message>
@@ -35438,12 +35484,12 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>ore</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>minuti</translation>
     </message>
@@ -36824,7 +36870,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>minuti</translation>
@@ -37035,7 +37081,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Una o più impostazioni del file sono fuori dai limiti; i valori vengono adattati automaticamente a valori validi.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Importa impostazioni da file</translation>
     </message>
@@ -37304,7 +37350,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>dom</translation>
     </message>
@@ -37352,7 +37398,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation>Selezionare il numero di giorni passati o un intervallo di date dal calendario.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Seleziona giorni passati</translation>
@@ -37363,7 +37409,7 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
         <translation> giorni</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Seleziona intervallo di date</translation>
@@ -37372,17 +37418,22 @@ Aggiungere un Quiltar, un monitor batteria Zcm o un regolatore solare MPPT alla 
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Inserire un numero intero senza «%1», con le cifre raggruppate come in %2 o non raggruppate</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Scrivere i decimali dopo «%1» e le migliaia senza separatore</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Raggruppare le cifre come in %1, o non raggrupparle</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Troppi decimali: inserire un numero intero da %1 a %2</translation>
     </message>
@@ -37851,7 +37902,7 @@ Al termine della carica il sistema tornerà al funzionamento normale, dando prio
         <translation>Limite di corrente di ingresso</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Imposta il limite di corrente di ingresso CA attivo.</translation>
     </message>
@@ -37863,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Altre possibili cause sono che &quot;Sovrascritto da remoto&quot; non è attivo o che un assistente impedisce la regolazione. Contattare l&apos;installatore per controllare la configurazione.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Modalità</translation>
     </message>

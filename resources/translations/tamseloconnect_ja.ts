@@ -3282,9 +3282,9 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <translation>ファイル「%1」を設定ライブラリに追加しました</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>プログラムの設定の変更を保存できませんでした: %1。</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>プログラムの設定の変更を %1 に保存できませんでした: %2。</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5432,7 +5432,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>Bluetoothを元に戻せない形で無効にすることを確認するため、このコードを入力してください。&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>入力したコードが正しくありません。</translation>
     </message>
@@ -5775,7 +5775,7 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>適用</translation>
     </message>
@@ -6640,7 +6640,7 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>日付が選択されていません</translation>
     </message>
@@ -7183,7 +7183,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>その他のデバイス</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>お探しの製品が見つかりませんか？</translation>
     </message>
@@ -8408,7 +8408,7 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>古いPINコードが受け付けられませんでした</translation>
     </message>
@@ -8443,12 +8443,17 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>新しいPINが現在のPINと同じです。別のPINコードを選択してください。</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>デバイスが新しいPINコードを受け付けませんでした</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>PINコードを変更</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>現在のPIN</translation>
@@ -8621,7 +8626,7 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>この機能は、TamseloConnectをこのデモ製品にロックし、その他の機能を無効にします。他のユーザーがロック状態を解除できないよう、コードを指定してください。</translation>
     </message>
@@ -9676,7 +9681,7 @@ a password</source>
         <translation>オフセット</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>確認</translation>
     </message>
@@ -13372,6 +13377,14 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>コマンドをコピー</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14084,17 +14097,17 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>実行中だった処理は終了しました: 今閉じても失われるものはありません。</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>TamseloConnectを閉じますか？</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>それでも閉じる</translation>
     </message>
@@ -14573,7 +14586,7 @@ a password</source>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>リモートコンソール</translation>
     </message>
@@ -14611,7 +14624,7 @@ a password</source>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1は存在しません</translation>
     </message>
@@ -14634,6 +14647,11 @@ a password</source>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLiteファイル%1が見つかりません</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>出力ファイルがデータベースそのものです。別の出力ファイルを選択してください。</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17795,7 +17813,7 @@ a password</source>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>互換性のないファームウェアバージョン</translation>
     </message>
@@ -18013,7 +18031,7 @@ a password</source>
         <translation>考えられる理由の一覧</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>前面のロッカースイッチ</translation>
     </message>
@@ -20633,7 +20651,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>設備のピーク電力</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>標準試験条件（&lt;b&gt;STC&lt;/b&gt;）における、設置されたPVアレイの総定格電力です。&lt;br&gt;&lt;br&gt;これは、設置されたすべてのモジュールの公称電力（&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt;または&lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;）の合計です。</translation>
     </message>
@@ -22628,7 +22646,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>タイムゾーン</translation>
     </message>
@@ -22643,7 +22661,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>オフセット</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>現在の日付/時刻</translation>
     </message>
@@ -26830,7 +26848,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>国/グリッドコード規格の初回選択にはパスワードは不要です。&lt;br&gt; ただし、この設定をその後変更するには、トレーニングを受けた設置業者のみが知るパスワードが必要です。&lt;br&gt;&lt;br&gt;&lt;b&gt;自分が何をしているか確信がない限り、この設定を変更しないでください。&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>このグリッドコードのデータ仕様はありません。</translation>
     </message>
@@ -31701,22 +31719,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>%1という名前のブックはすでに存在します。置き換えますか？</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Orlinログコンバーター</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Orlinログを変換しました</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>エラー：%1</translation>
     </message>
@@ -31741,7 +31759,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>選択</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>名前を付けてxlsxファイルを保存</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>ファイルを置き換えますか？</translation>
     </message>
@@ -32231,9 +32254,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>ファイルが不完全に書き込まれました。</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>ファイルを置き換えられませんでした。</translation>
     </message>
 </context>
 <context>
@@ -33421,7 +33444,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>%1 にアクセスできません</translation>
     </message>
@@ -33451,7 +33474,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>シリアルポート %1 は %2 によって使用中とされていますが、これはプログラムが書き込むロックファイルではないため、TamseloConnect はこのポートに手を加えません。お使いのプログラムが作成したものでなければ、次のコマンドで削除してください:%3その後、デバイスリストを更新してください。</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>このコンピューターの別のユーザーが、自分の TamseloConnect でシリアルポート %1 を開いています。そのユーザーが TamseloConnect を閉じるかログアウトすると、ポートは解放されます。その後、デバイスリストを更新してください。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>別の TamseloConnect がシリアルポート %1 を使用しています。それを閉じてから、デバイスリストを更新してください。</translation>
     </message>
@@ -33591,11 +33619,29 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>設定できません: デバイスが範囲を通知していません</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>設定できません: デバイスが値を通知していません</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>無効</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>設定できません: デバイスが値を通知していません</translation>
     </message>
 </context>
 <context>
@@ -33995,7 +34041,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>経験が必要です</translation>
     </message>
@@ -35436,12 +35482,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>時間</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>分</translation>
     </message>
@@ -36822,7 +36868,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>分</translation>
@@ -37033,7 +37079,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>ファイル内の1つ以上の設定が範囲外のため、値は自動的に有効な値に調整されます。</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>ファイルから設定をインポート</translation>
     </message>
@@ -37302,7 +37348,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>日</translation>
     </message>
@@ -37350,7 +37396,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>過去の日数、またはカレンダーから日付範囲を選択してください。</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>過去の日数を選択</translation>
@@ -37361,7 +37407,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation> 日</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>日付範囲を選択</translation>
@@ -37370,17 +37416,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>「%1」を付けずに整数を入力してください。桁区切りは %2 のようにするか、付けないでください</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>小数は「%1」の後に書き、千の位には区切りを付けないでください</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>桁区切りは %1 のようにするか、付けないでください</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>小数点以下の桁数が多すぎます。%1～%2の整数を入力してください</translation>
     </message>
@@ -37849,7 +37900,7 @@ After the charging process is complete, the system will return to normal operati
         <translation>入力電流制限</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>アクティブなAC入力電流制限を設定します。</translation>
     </message>
@@ -37861,7 +37912,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 その他の考えられる理由は、「リモートによる上書き」が有効になっていないか、アシスタントが調整を妨げていることです。構成の確認を設置業者に依頼してください。</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>モード</translation>
     </message>

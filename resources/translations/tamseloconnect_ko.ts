@@ -3282,9 +3282,9 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>파일 &quot;%1&quot;이(가) 설정 라이브러리에 추가되었습니다</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>프로그램 환경설정 변경 사항을 저장할 수 없습니다: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>프로그램 환경설정 변경 사항을 %1에 저장할 수 없습니다: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5432,7 +5432,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>Bluetooth를 되돌릴 수 없게 비활성화하려면 이 코드를 입력하여 확인하십시오.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>입력한 코드가 올바르지 않습니다.</translation>
     </message>
@@ -5775,7 +5775,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>적용</translation>
     </message>
@@ -6640,7 +6640,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>선택한 날짜 없음</translation>
     </message>
@@ -7183,7 +7183,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>기타 장치</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>찾는 제품이 보이지 않습니까?</translation>
     </message>
@@ -8408,7 +8408,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>이전 PIN 코드가 허용되지 않음</translation>
     </message>
@@ -8443,12 +8443,17 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>새 PIN이 현재 PIN과 같습니다. 다른 PIN 코드를 선택하십시오.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>장치가 새 PIN 코드를 받아들이지 않았습니다</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>PIN 코드 변경</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>현재 PIN</translation>
@@ -8621,7 +8626,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>이 기능은 TamseloConnect를 이 데모 제품에 잠그고 나머지 기능을 비활성화합니다. 다른 사용자가 잠금 상태를 해제하지 못하도록 코드를 지정하십시오.</translation>
     </message>
@@ -9676,7 +9681,7 @@ a password</source>
         <translation>오프셋</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>확인</translation>
     </message>
@@ -13372,6 +13377,14 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>명령 복사</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14084,17 +14097,17 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>실행 중이던 작업이 끝났습니다: 지금 닫아도 잃는 것이 없습니다.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>TamseloConnect를 닫으시겠습니까?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>그래도 닫기</translation>
     </message>
@@ -14573,7 +14586,7 @@ a password</source>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>원격 콘솔</translation>
     </message>
@@ -14611,7 +14624,7 @@ a password</source>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1이(가) 존재하지 않습니다</translation>
     </message>
@@ -14634,6 +14647,11 @@ a password</source>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite 파일 %1을(를) 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>출력 파일이 데이터베이스 자체입니다. 다른 출력 파일을 선택하세요.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17795,7 +17813,7 @@ a password</source>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>호환되지 않는 펌웨어 버전</translation>
     </message>
@@ -18013,7 +18031,7 @@ a password</source>
         <translation>가능한 원인 목록</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>전면 로커 스위치</translation>
     </message>
@@ -20633,7 +20651,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>설비 피크 전력</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>표준 시험 조건(&lt;b&gt;STC&lt;/b&gt;)에서 설치된 PV 어레이의 총 정격 전력입니다.&lt;br&gt;&lt;br&gt;설치된 모든 모듈의 공칭 전력(&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; 또는 &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;)의 합입니다.</translation>
     </message>
@@ -22628,7 +22646,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>시간대</translation>
     </message>
@@ -22643,7 +22661,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>오프셋</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>현재 날짜/시간</translation>
     </message>
@@ -26830,7 +26848,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>국가/계통 코드 표준의 최초 선택에는 비밀번호가 필요하지 않습니다.&lt;br&gt; 그러나 이후 이 설정을 변경하려면 교육을 받은 설치자만 아는 비밀번호가 필요합니다.&lt;br&gt;&lt;br&gt;&lt;b&gt;무엇을 하는지 확실하지 않으면 이 설정을 변경하지 마십시오.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>이 계통 코드에 대한 데이터 사양이 없습니다.</translation>
     </message>
@@ -31701,22 +31719,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>%1이라는 이름의 통합 문서가 이미 있습니다. 바꾸시겠습니까?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Orlin 로그 변환기</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Orlin 로그 변환 완료</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>오류: %1</translation>
     </message>
@@ -31741,7 +31759,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>선택</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>xlsx 파일을 다른 이름으로 저장</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>파일을 바꾸시겠습니까?</translation>
     </message>
@@ -32231,9 +32254,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>파일이 불완전하게 기록되었습니다.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>파일을 교체할 수 없습니다.</translation>
     </message>
 </context>
 <context>
@@ -33421,7 +33444,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>%1에 접근할 수 없음</translation>
     </message>
@@ -33451,7 +33474,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>직렬 포트 %1이(가) %2에 의해 사용 중으로 표시되어 있지만, 이는 프로그램이 작성하는 잠금 파일이 아니므로 TamseloConnect는 이 포트를 건드리지 않습니다. 사용자의 프로그램이 만든 것이 아니라면 다음 명령으로 삭제하세요:%3그런 다음 장치 목록을 새로 고치세요.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>이 컴퓨터의 다른 사용자가 자신의 TamseloConnect에서 직렬 포트 %1을(를) 열어 두었습니다. 그 사용자가 TamseloConnect를 닫거나 로그아웃하면 포트가 해제됩니다. 그런 다음 장치 목록을 새로 고치세요.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>다른 TamseloConnect가 직렬 포트 %1을(를) 사용 중입니다. 그것을 닫은 다음 장치 목록을 새로 고치세요.</translation>
     </message>
@@ -33591,11 +33619,29 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>설정할 수 없음: 장치가 한계값을 알려 주지 않았습니다</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>설정할 수 없음: 장치가 값을 알려 주지 않았습니다</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>사용 안 함</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>설정할 수 없음: 장치가 값을 알려 주지 않았습니다</translation>
     </message>
 </context>
 <context>
@@ -33995,7 +34041,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>경험 필요</translation>
     </message>
@@ -35436,12 +35482,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>시간</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>분</translation>
     </message>
@@ -36822,7 +36868,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>분</translation>
@@ -37033,7 +37079,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>파일의 설정 하나 이상이 범위를 벗어나 값이 자동으로 유효한 값으로 조정됩니다.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>파일에서 설정 가져오기</translation>
     </message>
@@ -37302,7 +37348,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>일</translation>
     </message>
@@ -37350,7 +37396,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>지난 일수 또는 달력에서 날짜 범위를 선택하십시오.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>지난 일수 선택</translation>
@@ -37361,7 +37407,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation> 일</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>날짜 범위 선택</translation>
@@ -37370,17 +37416,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>&apos;%1&apos; 없이 정수를 입력하십시오. 자릿수는 %2처럼 묶거나 묶지 마십시오</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>소수는 &apos;%1&apos; 뒤에 쓰고 천 단위에는 구분 기호를 넣지 마십시오</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>자릿수는 %1처럼 묶거나 묶지 마십시오</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>소수 자릿수가 너무 많습니다. %1~%2 범위의 정수를 입력하십시오</translation>
     </message>
@@ -37849,7 +37900,7 @@ After the charging process is complete, the system will return to normal operati
         <translation>입력 전류 제한</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>활성 AC 입력 전류 제한을 설정합니다.</translation>
     </message>
@@ -37861,7 +37912,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 다른 가능한 원인은 &apos;원격에 의해 무시&apos;가 활성화되지 않았거나 어시스턴트가 조정을 막고 있는 것입니다. 설치자에게 구성 확인을 요청하십시오.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>모드</translation>
     </message>

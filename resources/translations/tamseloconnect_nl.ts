@@ -3283,9 +3283,9 @@ Let op: (zonne)laders stellen zich automatisch in op BMS-aansturing wanneer ze o
         <translation>Bestand &quot;%1&quot; is toegevoegd aan de instellingenbibliotheek</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Een wijziging van de voorkeuren van het programma kon niet worden opgeslagen: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Een wijziging van de voorkeuren van het programma kon niet worden opgeslagen in %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5433,7 +5433,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Voer deze code in om te bevestigen dat u Bluetooth onomkeerbaar wilt uitschakelen.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>De ingevoerde code is onjuist.</translation>
     </message>
@@ -5776,7 +5776,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Toepassen</translation>
     </message>
@@ -6641,7 +6641,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Geen datum geselecteerd</translation>
     </message>
@@ -7184,7 +7184,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>Andere apparaten</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Ziet u het product dat u zocht niet?</translation>
     </message>
@@ -8409,7 +8409,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Oude pincode niet geaccepteerd</translation>
     </message>
@@ -8444,12 +8444,17 @@ Bluetooth kan weer worden ingeschakeld, </translation>
         <translation>De nieuwe pincode is gelijk aan de huidige. Kies een andere pincode.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Het apparaat heeft de nieuwe pincode niet overgenomen</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Pincode wijzigen</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Huidige pincode</translation>
@@ -8622,7 +8627,7 @@ Bluetooth kan weer worden ingeschakeld, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Deze functie vergrendelt TamseloConnect op dit demoproduct en schakelt de overige functies uit. Geef een code op om te voorkomen dat andere gebruikers de vergrendelde toestand verlaten.</translation>
     </message>
@@ -9677,7 +9682,7 @@ wachtwoord</translation>
         <translation>Verschuiving</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Bevestigen</translation>
     </message>
@@ -13374,6 +13379,14 @@ wachtwoord</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Opdracht kopiëren</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14099,17 @@ wachtwoord</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Wat bezig was, is afgelopen: nu sluiten kost niets.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>TamseloConnect sluiten?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Toch sluiten</translation>
     </message>
@@ -14575,7 +14588,7 @@ wachtwoord</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Console op afstand</translation>
     </message>
@@ -14613,7 +14626,7 @@ wachtwoord</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 bestaat niet</translation>
     </message>
@@ -14636,6 +14649,11 @@ wachtwoord</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Sqlite-bestand %1 niet gevonden</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>Het uitvoerbestand is de database zelf. Kies een ander uitvoerbestand.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17797,7 +17815,7 @@ wachtwoord</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Incompatibele firmwareversie</translation>
     </message>
@@ -18015,7 +18033,7 @@ wachtwoord</translation>
         <translation>Lijst met mogelijke oorzaken</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Tuimelschakelaar voorzijde</translation>
     </message>
@@ -20635,7 +20653,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Piekvermogen installatie</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Het totale nominale vermogen van het geïnstalleerde PV-veld bij standaardtestomstandigheden (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Dit is de som van het nominale vermogen (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; of &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) van alle geïnstalleerde modules.</translation>
     </message>
@@ -22630,7 +22648,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Tijdzone</translation>
     </message>
@@ -22645,7 +22663,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Verschuiving</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Huidige datum/tijd</translation>
     </message>
@@ -26832,7 +26850,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Voor de eerste keuze van de land-/netcodenorm is geen wachtwoord nodig.&lt;br&gt; Voor elke latere wijziging van deze instelling is echter een wachtwoord nodig dat alleen opgeleide installateurs kennen.&lt;br&gt;&lt;br&gt;&lt;b&gt;Wijzig deze instelling niet, tenzij u zeker weet wat u doet.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Geen specificaties voor deze netcode.</translation>
     </message>
@@ -31703,22 +31721,22 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Er bestaat al een werkmap met de naam %1. Vervangen?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Orlin-logconverter</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Orlin-log omgezet</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Fout: %1</translation>
     </message>
@@ -31743,7 +31761,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Selecteren</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Xlsx-bestand opslaan als</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Bestand vervangen?</translation>
     </message>
@@ -32233,9 +32256,9 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Het bestand is onvolledig geschreven.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Het bestand kon niet worden vervangen.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33446,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Geen toegang tot %1</translation>
     </message>
@@ -33453,7 +33476,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>De seriële poort %1 is als in gebruik gemarkeerd door %2. Dat is geen lockbestand zoals een programma dat schrijft, dus TamseloConnect laat de poort met rust. Als geen van uw programma&apos;s het heeft gemaakt, verwijder het dan met deze opdracht:%3Vernieuw daarna de apparatenlijst.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Een andere gebruiker van deze computer heeft de seriële poort %1 geopend in zijn kopie van TamseloConnect. De poort komt vrij zodra die gebruiker die kopie sluit of zich afmeldt; vernieuw daarna de apparatenlijst.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Een andere kopie van TamseloConnect gebruikt de seriële poort %1. Sluit die kopie en vernieuw daarna de apparatenlijst.</translation>
     </message>
@@ -33593,11 +33621,29 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Kan niet worden ingesteld: het apparaat heeft zijn grenzen niet doorgegeven</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Kan niet worden ingesteld: het apparaat heeft de waarde niet doorgegeven</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Uitgeschakeld</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Kan niet worden ingesteld: het apparaat heeft de waarde niet doorgegeven</translation>
     </message>
 </context>
 <context>
@@ -33997,7 +34043,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Ervaring vereist</translation>
     </message>
@@ -35438,12 +35484,12 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>uur</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>minuten</translation>
     </message>
@@ -36824,7 +36870,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>minuten</translation>
@@ -37015,7 +37061,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Een of meer instellingen in het bestand liggen buiten de grenzen; de waarden worden automatisch aangepast naar geldige waarden.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Instellingen uit bestand importeren</translation>
     </message>
@@ -37078,7 +37124,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>TamseloConnect-instellingenbestand (*.vozo)</translation>
     </message>
     <message>
-        <location line="-238"/>
+        <location line="-226"/>
         <source>Error loading file:</source>
         <translation>Fout bij laden van bestand:</translation>
     </message>
@@ -37304,7 +37350,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>zo</translation>
     </message>
@@ -37352,7 +37398,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation>Kies het aantal afgelopen dagen of een periode in de kalender.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Afgelopen dagen kiezen</translation>
@@ -37363,7 +37409,7 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
         <translation> dagen</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Periode kiezen</translation>
@@ -37372,17 +37418,22 @@ Voeg een Quiltar, een Zcm-batterijmonitor of een MPPT-zonnelader toe aan hetzelf
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Voer een geheel getal in zonder ‘%1’, gegroepeerd zoals in %2 of helemaal niet</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Schrijf decimalen na ‘%1’ en duizendtallen zonder scheidingsteken</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Groepeer cijfers zoals in %1, of helemaal niet</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Te veel decimalen: voer een geheel getal in van %1 tot en met %2</translation>
     </message>
@@ -37851,7 +37902,7 @@ Na het laden keert het systeem terug naar de normale werking, met voorrang voor 
         <translation>Ingangsstroomgrens</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Actieve AC-ingangsstroomgrens instellen.</translation>
     </message>
@@ -37863,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Andere mogelijke oorzaken zijn dat &quot;Overschreven door remote&quot; niet is ingeschakeld of dat een assistent de aanpassing verhindert. Neem contact op met uw installateur om de configuratie te controleren.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Modus</translation>
     </message>

@@ -3284,9 +3284,9 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <translation>Plik „%1” dodano do biblioteki ustawień</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Nie można zapisać zmiany preferencji programu: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Nie można zapisać zmiany preferencji programu w pliku %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5434,7 +5434,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Wpisz ten kod, aby potwierdzić, że chcesz nieodwracalnie wyłączyć Bluetooth.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Wpisany kod jest nieprawidłowy.</translation>
     </message>
@@ -5777,7 +5777,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Zastosuj</translation>
     </message>
@@ -6642,7 +6642,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Nie wybrano daty</translation>
     </message>
@@ -7185,7 +7185,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Inne urządzenia</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nie widzisz szukanego produktu?</translation>
     </message>
@@ -8410,7 +8410,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Stary kod PIN nie został zaakceptowany</translation>
     </message>
@@ -8445,12 +8445,17 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Nowy PIN jest taki sam jak bieżący. Wybierz inny kod PIN.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Urządzenie nie przyjęło nowego kodu PIN</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Zmień kod PIN</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Bieżący PIN</translation>
@@ -8623,7 +8628,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Ta funkcja zablokuje TamseloConnect na tym produkcie demonstracyjnym, a pozostałe funkcje zostaną wyłączone. Podaj kod, aby inni użytkownicy nie mogli wyjść ze stanu blokady.</translation>
     </message>
@@ -9678,7 +9683,7 @@ hasła</translation>
         <translation>Przesunięcie</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Potwierdź</translation>
     </message>
@@ -13376,6 +13381,14 @@ hasła</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Kopiuj polecenie</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14088,17 +14101,17 @@ hasła</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>To, co trwało, zakończyło się: zamknięcie teraz niczego nie straci.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Zamknąć TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Zamknij mimo to</translation>
     </message>
@@ -14577,7 +14590,7 @@ hasła</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Zdalna konsola</translation>
     </message>
@@ -14615,7 +14628,7 @@ hasła</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 nie istnieje</translation>
     </message>
@@ -14638,6 +14651,11 @@ hasła</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Nie znaleziono pliku SQLite %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>Plik wyjściowy to sama baza danych. Wybierz inny plik wyjściowy.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17799,7 +17817,7 @@ hasła</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Niezgodna wersja oprogramowania</translation>
     </message>
@@ -18017,7 +18035,7 @@ hasła</translation>
         <translation>Lista możliwych przyczyn</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Przedni przełącznik kołyskowy</translation>
     </message>
@@ -20637,7 +20655,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Moc szczytowa instalacji</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Łączna moc znamionowa zainstalowanych paneli PV w standardowych warunkach testowych (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;To suma mocy nominalnych (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; lub &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) wszystkich zainstalowanych modułów.</translation>
     </message>
@@ -22632,7 +22650,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Strefa czasowa</translation>
     </message>
@@ -22647,7 +22665,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Przesunięcie</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Bieżąca data/godzina</translation>
     </message>
@@ -26834,7 +26852,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Pierwszy wybór kraju/normy kodu sieci nie wymaga hasła.&lt;br&gt; Każda kolejna zmiana tego ustawienia wymaga jednak hasła znanego tylko przeszkolonym instalatorom.&lt;br&gt;&lt;br&gt;&lt;b&gt;Nie zmieniaj tego ustawienia, jeśli nie masz pewności, co robisz.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Brak specyfikacji danych dla tego kodu sieci.</translation>
     </message>
@@ -31705,22 +31723,22 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Skoroszyt o nazwie %1 już istnieje. Zastąpić go?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Konwerter dzienników Orlin</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Dziennik Orlin został przekonwertowany</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Błąd: %1</translation>
     </message>
@@ -31745,7 +31763,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Wybierz</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Zapisz plik xlsx jako</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Zastąpić plik?</translation>
     </message>
@@ -32235,9 +32258,9 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Plik został zapisany niekompletnie.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Nie można zastąpić pliku.</translation>
     </message>
 </context>
 <context>
@@ -33425,7 +33448,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Brak dostępu do %1</translation>
     </message>
@@ -33455,7 +33478,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Port szeregowy %1 jest oznaczony jako używany przez %2, który nie jest plikiem blokady zapisywanym przez programy, więc TamseloConnect nie rusza tego portu. Jeśli nie utworzył go żaden z twoich programów, usuń go tym poleceniem:%3Następnie odśwież listę urządzeń.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Inny użytkownik tego komputera ma otwarty port szeregowy %1 w swojej kopii TamseloConnect. Port zostanie zwolniony, gdy ten użytkownik zamknie tę kopię lub się wyloguje; następnie odśwież listę urządzeń.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Inna kopia TamseloConnect używa portu szeregowego %1. Zamknij ją, a następnie odśwież listę urządzeń.</translation>
     </message>
@@ -33595,11 +33623,29 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Nie można ustawić: urządzenie nie podało swoich limitów</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nie można ustawić: urządzenie nie podało wartości</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Wyłączone</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nie można ustawić: urządzenie nie podało wartości</translation>
     </message>
 </context>
 <context>
@@ -33999,7 +34045,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Wymagane doświadczenie</translation>
     </message>
@@ -35440,12 +35486,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>godziny</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>minuty</translation>
     </message>
@@ -36826,7 +36872,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>minuty</translation>
@@ -37037,7 +37083,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Co najmniej jedno ustawienie w pliku jest poza zakresem; wartości zostały automatycznie dopasowane do prawidłowych.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Importuj ustawienia z pliku</translation>
     </message>
@@ -37306,7 +37352,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>Nd</translation>
     </message>
@@ -37354,7 +37400,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Wybierz liczbę minionych dni lub zakres dat z kalendarza.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Wybierz minione dni</translation>
@@ -37365,7 +37411,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation> dni</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Wybierz zakres dat</translation>
@@ -37374,17 +37420,22 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Wpisz liczbę całkowitą bez „%1”, z cyframi grupowanymi jak w %2 albo wcale</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Cyfry dziesiętne pisz po „%1”, a tysiące bez separatora</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Grupuj cyfry jak w %1 albo wcale</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Za dużo cyfr po przecinku: wpisz liczbę całkowitą od %1 do %2</translation>
     </message>
@@ -37853,7 +37904,7 @@ Po zakończeniu ładowania system wróci do normalnej pracy z priorytetem dla en
         <translation>Limit prądu wejściowego</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Ustaw aktywny limit prądu wejścia AC.</translation>
     </message>
@@ -37865,7 +37916,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub asystent blokuje regulację. Skontaktuj się z instalatorem, aby sprawdzić konfigurację.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Tryb</translation>
     </message>

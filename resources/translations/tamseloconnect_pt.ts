@@ -3283,9 +3283,9 @@ Note que os carregadores (solares) se configuram automaticamente para serem cont
         <translation>Ficheiro &quot;%1&quot; adicionado à biblioteca de definições</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Não foi possível guardar uma alteração às preferências do programa: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Não foi possível guardar uma alteração às preferências do programa em %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5433,7 +5433,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Introduza este código para confirmar que pretende desativar o Bluetooth de forma irreversível.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>O código introduzido está incorreto.</translation>
     </message>
@@ -5776,7 +5776,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Aplicar</translation>
     </message>
@@ -6641,7 +6641,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Nenhuma data selecionada</translation>
     </message>
@@ -7184,7 +7184,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>Outros dispositivos</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Não vê o produto que procurava?</translation>
     </message>
@@ -8409,7 +8409,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Código PIN antigo não aceite</translation>
     </message>
@@ -8444,12 +8444,17 @@ O Bluetooth pode voltar a ser ativado, </translation>
         <translation>O novo PIN é igual ao PIN atual. Escolha um código PIN diferente.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>O dispositivo não aceitou o novo código PIN</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Alterar código PIN</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN atual</translation>
@@ -8622,7 +8627,7 @@ O Bluetooth pode voltar a ser ativado, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Esta função bloqueia o TamseloConnect neste produto de demonstração e as restantes funções serão desativadas. Especifique um código para impedir que outros utilizadores saiam do estado bloqueado.</translation>
     </message>
@@ -9677,7 +9682,7 @@ palavra-passe</translation>
         <translation>Desvio</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Confirmar</translation>
     </message>
@@ -13374,6 +13379,14 @@ palavra-passe</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Copiar comando</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14099,17 @@ palavra-passe</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>O que estava em curso terminou: fechar agora não perde nada.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Fechar o TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Fechar mesmo assim</translation>
     </message>
@@ -14575,7 +14588,7 @@ palavra-passe</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Consola remota</translation>
     </message>
@@ -14613,7 +14626,7 @@ palavra-passe</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 não existe</translation>
     </message>
@@ -14636,6 +14649,11 @@ palavra-passe</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Ficheiro SQLite %1 não encontrado</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>O ficheiro de saída é a própria base de dados. Escolha outro ficheiro de saída.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17797,7 +17815,7 @@ palavra-passe</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Versão de firmware incompatível</translation>
     </message>
@@ -18015,7 +18033,7 @@ palavra-passe</translation>
         <translation>Lista de possíveis causas</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Interruptor basculante frontal</translation>
     </message>
@@ -20635,7 +20653,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Potência de pico da instalação</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>A potência nominal total do painel PV instalado nas condições de teste padrão (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;É a soma da potência nominal (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; ou &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) de todos os módulos instalados.</translation>
     </message>
@@ -22630,7 +22648,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Fuso horário</translation>
     </message>
@@ -22645,7 +22663,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Desvio</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Data/hora atual</translation>
     </message>
@@ -26832,7 +26850,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>A seleção inicial da norma do país/código de rede não requer palavra-passe.&lt;br&gt; No entanto, qualquer alteração posterior a esta definição requer uma palavra-passe que só os instaladores com formação conhecem.&lt;br&gt;&lt;br&gt;&lt;b&gt;Não altere esta definição a menos que tenha a certeza do que está a fazer.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Não há especificações de dados para este código de rede.</translation>
     </message>
@@ -31703,22 +31721,22 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Já existe um livro com o nome %1. Substituí-lo?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Conversor de registos Orlin</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Registo Orlin convertido com êxito</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Erro: %1</translation>
     </message>
@@ -31743,7 +31761,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Selecionar</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Guardar ficheiro xlsx como</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Substituir o ficheiro?</translation>
     </message>
@@ -32233,9 +32256,9 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>O ficheiro ficou incompleto.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Não foi possível substituir o ficheiro.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33446,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Sem acesso a %1</translation>
     </message>
@@ -33453,7 +33476,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>A porta série %1 está marcada como em uso por %2, que não é um ficheiro de bloqueio escrito por um programa, por isso o TamseloConnect não mexe na porta. Se nenhum programa seu o criou, remova-o com este comando:%3Depois atualize a lista de dispositivos.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Outro utilizador deste computador tem a porta série %1 aberta na sua cópia do TamseloConnect. A porta fica livre quando esse utilizador fechar essa cópia ou terminar a sessão; depois atualize a lista de dispositivos.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Outra cópia do TamseloConnect usa a porta série %1. Feche essa cópia e depois atualize a lista de dispositivos.</translation>
     </message>
@@ -33593,11 +33621,29 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Não é possível definir: o dispositivo não indicou os seus limites</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Não é possível definir: o dispositivo não comunicou o valor</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Desativado</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Não é possível definir: o dispositivo não comunicou o valor</translation>
     </message>
 </context>
 <context>
@@ -33997,7 +34043,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Experiência necessária</translation>
     </message>
@@ -35438,12 +35484,12 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>horas</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>minutos</translation>
     </message>
@@ -36824,7 +36870,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>minutos</translation>
@@ -37035,7 +37081,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Uma ou mais definições do ficheiro estão fora dos limites; os valores são adaptados automaticamente a valores válidos.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Importar definições de ficheiro</translation>
     </message>
@@ -37304,7 +37350,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>dom</translation>
     </message>
@@ -37352,7 +37398,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation>Selecione o número de dias anteriores ou um intervalo de datas no calendário.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Selecionar dias anteriores</translation>
@@ -37363,7 +37409,7 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
         <translation> dias</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Selecionar intervalo de datas</translation>
@@ -37372,17 +37418,22 @@ Adicione um Quiltar, um monitor de bateria Zcm ou um carregador solar MPPT à me
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Introduza um número inteiro sem «%1», com os algarismos agrupados como em %2 ou sem agrupar</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Escreva as casas decimais após «%1» e os milhares sem separador</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Agrupe os algarismos como em %1, ou não os agrupe</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Demasiadas casas decimais: introduza um número inteiro entre %1 e %2</translation>
     </message>
@@ -37851,7 +37902,7 @@ Depois de concluído o processo de carga, o sistema volta ao funcionamento norma
         <translation>Limite de corrente de entrada</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Definir o limite de corrente da entrada AC ativa.</translation>
     </message>
@@ -37863,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Outras causas possíveis são &quot;Sobreposto pelo remoto&quot; não estar ativado ou um assistente estar a impedir o ajuste. Contacte o seu instalador para verificar a configuração.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Modo</translation>
     </message>

@@ -3284,9 +3284,9 @@ Rețineți că încărcătoarele (solare) se configurează automat pentru contro
         <translation>Fișierul „%1” a fost adăugat în biblioteca de setări</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>O modificare a preferințelor programului nu a putut fi salvată: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>O modificare a preferințelor programului nu a putut fi salvată în %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5434,7 +5434,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Introduceți acest cod pentru a confirma că doriți să dezactivați ireversibil Bluetooth.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Codul introdus este incorect.</translation>
     </message>
@@ -5777,7 +5777,7 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Aplicare</translation>
     </message>
@@ -6642,7 +6642,7 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Nicio dată selectată</translation>
     </message>
@@ -7185,7 +7185,7 @@ Bluetooth poate fi reactivat, </translation>
         <translation>Alte dispozitive</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Nu vedeți produsul căutat?</translation>
     </message>
@@ -8410,7 +8410,7 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Codul PIN vechi nu a fost acceptat</translation>
     </message>
@@ -8445,12 +8445,17 @@ Bluetooth poate fi reactivat, </translation>
         <translation>PIN-ul nou este același cu cel curent. Alegeți un alt cod PIN.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Dispozitivul nu a acceptat noul cod PIN</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Schimbare cod PIN</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN curent</translation>
@@ -8623,7 +8628,7 @@ Bluetooth poate fi reactivat, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Această funcție va bloca TamseloConnect pe acest produs demo, iar restul funcțiilor vor fi dezactivate. Specificați un cod pentru a împiedica alți utilizatori să iasă din starea de blocare.</translation>
     </message>
@@ -9678,7 +9683,7 @@ parolă</translation>
         <translation>Decalaj</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Confirmare</translation>
     </message>
@@ -13376,6 +13381,14 @@ parolă</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Copiere comandă</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14088,17 +14101,17 @@ parolă</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Ce rula s-a încheiat: închiderea acum nu pierde nimic.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Închideți TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Închidere oricum</translation>
     </message>
@@ -14577,7 +14590,7 @@ parolă</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Consolă la distanță</translation>
     </message>
@@ -14615,7 +14628,7 @@ parolă</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 nu există</translation>
     </message>
@@ -14638,6 +14651,11 @@ parolă</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Fișierul Sqlite %1 nu a fost găsit</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>Fișierul de ieșire este chiar baza de date. Alegeți alt fișier de ieșire.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17799,7 +17817,7 @@ parolă</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Versiune de firmware incompatibilă</translation>
     </message>
@@ -18017,7 +18035,7 @@ parolă</translation>
         <translation>Lista cauzelor posibile</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Comutator basculant frontal</translation>
     </message>
@@ -20637,7 +20655,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Putere de vârf instalație</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Puterea nominală totală a câmpului PV instalat în condiții standard de test (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Aceasta este suma puterii nominale (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; sau &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) a tuturor modulelor instalate.</translation>
     </message>
@@ -22632,7 +22650,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Fus orar</translation>
     </message>
@@ -22647,7 +22665,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Decalaj</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Dată/oră curentă</translation>
     </message>
@@ -26834,7 +26852,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Selecția inițială a țării/standardului codului de rețea nu necesită parolă.&lt;br&gt; Totuși, orice modificare ulterioară a acestei setări va necesita o parolă cunoscută doar de instalatorii instruiți.&lt;br&gt;&lt;br&gt;&lt;b&gt;Nu modificați această setare decât dacă sunteți sigur de ceea ce faceți.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Nu există specificații de date pentru acest cod de rețea.</translation>
     </message>
@@ -31705,22 +31723,22 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Există deja un registru de lucru numit %1. Îl înlocuiți?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Convertor jurnal Orlin</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Jurnalul Orlin a fost convertit cu succes</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Eroare: %1</translation>
     </message>
@@ -31745,7 +31763,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Selectare</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Salvare fișier xlsx ca</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Înlocuiți fișierul?</translation>
     </message>
@@ -32235,9 +32258,9 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Fișierul a fost scris incomplet.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Fișierul nu a putut fi înlocuit.</translation>
     </message>
 </context>
 <context>
@@ -33425,7 +33448,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Fără acces la %1</translation>
     </message>
@@ -33455,7 +33478,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Portul serial %1 este marcat ca folosit de %2, care nu este un fișier de blocare scris de un program, așa că TamseloConnect nu se atinge de port. Dacă nu l-a creat niciunul dintre programele dvs., ștergeți-l cu această comandă:%3Apoi reîmprospătați lista de dispozitive.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Un alt utilizator al acestui computer are portul serial %1 deschis în copia sa de TamseloConnect. Portul se eliberează după ce acesta închide copia sau se deconectează; apoi reîmprospătați lista de dispozitive.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>O altă copie TamseloConnect folosește portul serial %1. Închideți-o, apoi reîmprospătați lista de dispozitive.</translation>
     </message>
@@ -33595,11 +33623,29 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Nu se poate seta: dispozitivul nu și-a comunicat limitele</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nu se poate seta: dispozitivul nu a raportat valoarea</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Dezactivat</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Nu se poate seta: dispozitivul nu a raportat valoarea</translation>
     </message>
 </context>
 <context>
@@ -33999,7 +34045,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Experiență necesară</translation>
     </message>
@@ -35440,12 +35486,12 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>ore</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>minute</translation>
     </message>
@@ -36826,7 +36872,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>minute</translation>
@@ -37037,7 +37083,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Una sau mai multe setări din fișier sunt în afara limitelor; valorile sunt adaptate automat la valori valide.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Import setări din fișier</translation>
     </message>
@@ -37306,7 +37352,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>Dum</translation>
     </message>
@@ -37354,7 +37400,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation>Selectați numărul de zile trecute sau un interval de date din calendar.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Selectare zile trecute</translation>
@@ -37365,7 +37411,7 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
         <translation> zile</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Selectare interval de date</translation>
@@ -37374,17 +37420,22 @@ Adăugați un Quiltar, un monitor baterie Zcm sau un regulator solar MPPT în ac
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Introduceți un număr întreg fără „%1”, cu cifrele grupate ca în %2 sau deloc</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Scrieți zecimalele după „%1” și miile fără separator</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Grupați cifrele ca în %1 sau deloc</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Prea multe zecimale: introduceți un număr întreg între %1 și %2</translation>
     </message>
@@ -37853,7 +37904,7 @@ După finalizarea încărcării, sistemul va reveni la funcționarea normală, c
         <translation>Limită curent de intrare</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Setare limită activă a curentului de intrare AC.</translation>
     </message>
@@ -37865,7 +37916,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Alte motive posibile: „Suprascris de la distanță” nu este activat sau un asistent împiedică ajustarea. Contactați instalatorul pentru a verifica configurația.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Mod</translation>
     </message>

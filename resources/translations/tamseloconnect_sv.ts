@@ -3283,9 +3283,9 @@ Observera att (sol)laddare automatiskt konfigurerar sig för BMS-styrning när d
         <translation>Filen &quot;%1&quot; har lagts till i inställningsbiblioteket</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>En ändring av programmets inställningar kunde inte sparas: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>En ändring av programmets inställningar kunde inte sparas i %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5433,7 +5433,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Ange den här koden för att bekräfta att du vill inaktivera Bluetooth permanent.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Koden du angav är felaktig.</translation>
     </message>
@@ -5776,7 +5776,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Verkställ</translation>
     </message>
@@ -6641,7 +6641,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Inget datum valt</translation>
     </message>
@@ -7184,7 +7184,7 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Andra enheter</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Ser du inte produkten du letade efter?</translation>
     </message>
@@ -8409,7 +8409,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Den gamla PIN-koden godtogs inte</translation>
     </message>
@@ -8444,12 +8444,17 @@ Bluetooth kan aktiveras igen, </translation>
         <translation>Den nya PIN-koden är samma som den nuvarande. Välj en annan PIN-kod.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Enheten tog inte emot den nya PIN-koden</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Byt PIN-kod</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Nuvarande PIN</translation>
@@ -8622,7 +8627,7 @@ Bluetooth kan aktiveras igen, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Funktionen låser TamseloConnect till den här demoprodukten och övriga funktioner inaktiveras. Ange en kod för att hindra andra användare från att lämna det låsta läget.</translation>
     </message>
@@ -9677,7 +9682,7 @@ lösenord</translation>
         <translation>Förskjutning</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Bekräfta</translation>
     </message>
@@ -13374,6 +13379,14 @@ lösenord</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Kopiera kommando</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14086,17 +14099,17 @@ lösenord</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Det som pågick har avslutats: inget går förlorat om du stänger nu.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Stäng TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Stäng ändå</translation>
     </message>
@@ -14575,7 +14588,7 @@ lösenord</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Fjärrkonsol</translation>
     </message>
@@ -14613,7 +14626,7 @@ lösenord</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 finns inte</translation>
     </message>
@@ -14636,6 +14649,11 @@ lösenord</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>SQLite-filen %1 hittades inte</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>Utdatafilen är själva databasen. Välj en annan utdatafil.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17797,7 +17815,7 @@ lösenord</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Inkompatibel firmwareversion</translation>
     </message>
@@ -18015,7 +18033,7 @@ lösenord</translation>
         <translation>Lista över möjliga orsaker</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Vippbrytare på framsidan</translation>
     </message>
@@ -20635,7 +20653,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Installationens toppeffekt</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Den totala märkeffekten för de installerade solpanelerna vid standardtestförhållanden (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Detta är summan av den nominella effekten (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; eller &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) för alla installerade moduler.</translation>
     </message>
@@ -22630,7 +22648,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Tidszon</translation>
     </message>
@@ -22645,7 +22663,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Förskjutning</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Aktuellt datum/tid</translation>
     </message>
@@ -26832,7 +26850,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Det första valet av land/standard för nätkod kräver inget lösenord.&lt;br&gt; Alla senare ändringar av inställningen kräver dock ett lösenord som bara utbildade installatörer känner till.&lt;br&gt;&lt;br&gt;&lt;b&gt;Ändra inte inställningen om du inte är säker på vad du gör.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Inga dataspecifikationer för den här nätkoden.</translation>
     </message>
@@ -31703,22 +31721,22 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Det finns redan en arbetsbok med namnet %1. Ersätta den?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Orlin-loggkonverterare</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Orlin-loggen har konverterats</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Fel: %1</translation>
     </message>
@@ -31743,7 +31761,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Välj</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Spara xlsx-fil som</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Ersätta filen?</translation>
     </message>
@@ -32233,9 +32256,9 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Filen skrevs ofullständigt.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Filen kunde inte ersättas.</translation>
     </message>
 </context>
 <context>
@@ -33423,7 +33446,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Ingen åtkomst till %1</translation>
     </message>
@@ -33453,7 +33476,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Serieporten %1 är markerad som upptagen av %2, som inte är en låsfil som ett program skriver, så TamseloConnect låter porten vara. Om inget av dina program har skapat den, ta bort den med det här kommandot:%3Uppdatera sedan enhetslistan.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>En annan användare av den här datorn har serieporten %1 öppen i sin kopia av TamseloConnect. Porten blir ledig när användaren stänger kopian eller loggar ut; uppdatera sedan enhetslistan.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>En annan kopia av TamseloConnect använder serieporten %1. Stäng den och uppdatera sedan enhetslistan.</translation>
     </message>
@@ -33593,11 +33621,29 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Kan inte ställas in: enheten har inte angett sina gränser</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Kan inte ställas in: enheten har inte rapporterat värdet</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Inaktiverad</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Kan inte ställas in: enheten har inte rapporterat värdet</translation>
     </message>
 </context>
 <context>
@@ -33997,7 +34043,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Erfarenhet krävs</translation>
     </message>
@@ -35438,12 +35484,12 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>timmar</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>minuter</translation>
     </message>
@@ -36824,7 +36870,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>minuter</translation>
@@ -37035,7 +37081,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>En eller flera inställningar i filen ligger utanför gränserna; värdena anpassas automatiskt till giltiga värden.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Importera inställningar från fil</translation>
     </message>
@@ -37304,7 +37350,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>sön</translation>
     </message>
@@ -37352,7 +37398,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation>Välj antal tidigare dagar eller ett datumintervall i kalendern.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Välj tidigare dagar</translation>
@@ -37363,7 +37409,7 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
         <translation> dagar</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Välj datumintervall</translation>
@@ -37372,17 +37418,22 @@ Lägg till en Quiltar, en Zcm-batterimonitor eller en MPPT-solcellsladdare i sam
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Ange ett heltal utan ”%1”, grupperat som i %2 eller inte alls</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Skriv decimaler efter ”%1” och tusental utan avgränsare</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Gruppera siffror som i %1, eller inte alls</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>För många decimaler: ange ett heltal från %1 till %2</translation>
     </message>
@@ -37851,7 +37902,7 @@ När laddningen är klar återgår systemet till normal drift och prioriterar f�
         <translation>Strömgräns för ingång</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Ställ in aktiv strömgräns för AC-ingång.</translation>
     </message>
@@ -37863,7 +37914,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Andra möjliga orsaker är att &quot;Åsidosätts av fjärrstyrning&quot; inte är aktiverat eller att en assistent förhindrar justeringen. Kontakta din installatör för att kontrollera konfigurationen.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Läge</translation>
     </message>

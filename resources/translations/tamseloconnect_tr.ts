@@ -3282,9 +3282,9 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>&quot;%1&quot; dosyası ayarlar kitaplığına eklendi</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Programın tercihlerindeki bir değişiklik kaydedilemedi: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Programın tercihlerindeki bir değişiklik %1 dosyasına kaydedilemedi: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5432,7 +5432,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Bluetooth&apos;u geri dönüşsüz olarak devre dışı bırakmak istediğinizi onaylamak için lütfen bu kodu girin.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Girdiğiniz kod yanlış.</translation>
     </message>
@@ -5775,7 +5775,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Uygula</translation>
     </message>
@@ -6640,7 +6640,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Tarih seçilmedi</translation>
     </message>
@@ -7183,7 +7183,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Diğer cihazlar</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Aradığınız ürünü göremiyor musunuz?</translation>
     </message>
@@ -8408,7 +8408,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Eski PIN kodu kabul edilmedi</translation>
     </message>
@@ -8443,12 +8443,17 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Yeni PIN mevcut PIN ile aynı. Lütfen farklı bir PIN kodu seçin.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Cihaz yeni PIN kodunu kabul etmedi</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>PIN kodunu değiştir</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Mevcut PIN</translation>
@@ -8621,7 +8626,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Bu işlev TamseloConnect&apos;i bu demo ürüne kilitler ve diğer işlevler devre dışı bırakılır. Diğer kullanıcıların kilitli durumdan çıkmasını önlemek için bir kod belirleyin.</translation>
     </message>
@@ -9676,7 +9681,7 @@ devam et</translation>
         <translation>Fark</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Onayla</translation>
     </message>
@@ -13372,6 +13377,14 @@ devam et</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Komutu kopyala</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14084,17 +14097,17 @@ devam et</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Çalışan işlem sona erdi: şimdi kapatmak hiçbir şey kaybettirmez.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>TamseloConnect kapatılsın mı?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Yine de kapat</translation>
     </message>
@@ -14573,7 +14586,7 @@ devam et</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Uzak konsol</translation>
     </message>
@@ -14611,7 +14624,7 @@ devam et</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 mevcut değil</translation>
     </message>
@@ -14634,6 +14647,11 @@ devam et</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Sqlite dosyası %1 bulunamadı</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>Çıktı dosyası veritabanının kendisi. Başka bir çıktı dosyası seçin.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17795,7 +17813,7 @@ devam et</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Uyumsuz bellenim sürümü</translation>
     </message>
@@ -18013,7 +18031,7 @@ devam et</translation>
         <translation>Olası nedenler listesi</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Ön rocker anahtarı</translation>
     </message>
@@ -20633,7 +20651,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Kurulum tepe gücü</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Kurulu PV dizisinin Standart Test Koşullarındaki (&lt;b&gt;STC&lt;/b&gt;) toplam nominal gücü.&lt;br&gt;&lt;br&gt;Bu, kurulu tüm modüllerin nominal güçlerinin (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; veya &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) toplamıdır.</translation>
     </message>
@@ -22628,7 +22646,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Saat dilimi</translation>
     </message>
@@ -22643,7 +22661,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Fark</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Mevcut tarih/saat</translation>
     </message>
@@ -26830,7 +26848,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ülke/şebeke kodu standardının ilk seçimi parola gerektirmez.&lt;br&gt; Ancak bu ayarda sonraki her değişiklik yalnızca eğitimli kurulumcuların bildiği bir parola gerektirir.&lt;br&gt;&lt;br&gt;&lt;b&gt;Ne yaptığınızdan emin olmadıkça bu ayarı değiştirmeyin.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Bu şebeke kodu için veri özellikleri yok.</translation>
     </message>
@@ -31701,22 +31719,22 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>%1 adlı bir çalışma kitabı zaten var. Değiştirilsin mi?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Orlin günlük dönüştürücü</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Orlin günlüğü başarıyla dönüştürüldü</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Hata: %1</translation>
     </message>
@@ -31741,7 +31759,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Seç</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Xlsx dosyasını farklı kaydet</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Dosya değiştirilsin mi?</translation>
     </message>
@@ -32231,9 +32254,9 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Dosya eksik yazıldı.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Dosya değiştirilemedi.</translation>
     </message>
 </context>
 <context>
@@ -33421,7 +33444,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>%1 erişimi yok</translation>
     </message>
@@ -33451,7 +33474,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>%1 seri portu %2 tarafından kullanımda olarak işaretlenmiş; bu, bir programın yazdığı bir kilit dosyası değil, bu yüzden TamseloConnect porta dokunmuyor. Bunu sizin programlarınızdan biri oluşturmadıysa şu komutla silin:%3Ardından cihaz listesini yenileyin.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Bu bilgisayarın başka bir kullanıcısı %1 seri portunu kendi TamseloConnect kopyasında açık tutuyor. Port, o kullanıcı kopyayı kapattığında veya oturumu kapattığında serbest kalır; ardından cihaz listesini yenileyin.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Başka bir TamseloConnect kopyası %1 seri portunu kullanıyor. O kopyayı kapatın, ardından cihaz listesini yenileyin.</translation>
     </message>
@@ -33591,11 +33619,29 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Ayarlanamaz: cihaz sınırlarını bildirmedi</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Ayarlanamaz: cihaz değeri bildirmedi</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Devre dışı</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Ayarlanamaz: cihaz değeri bildirmedi</translation>
     </message>
 </context>
 <context>
@@ -33995,7 +34041,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Deneyim gerekli</translation>
     </message>
@@ -35436,12 +35482,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>saat</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>dakika</translation>
     </message>
@@ -36822,7 +36868,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>dakika</translation>
@@ -37033,7 +37079,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Dosyadaki bir veya daha fazla ayar sınırların dışında; değerler otomatik olarak geçerli değerlere uyarlandı.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Ayarları dosyadan içe aktar</translation>
     </message>
@@ -37302,7 +37348,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>Paz</translation>
     </message>
@@ -37350,7 +37396,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Takvimden geçmiş gün sayısını veya bir tarih aralığını seçin.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Geçmiş günleri seç</translation>
@@ -37361,7 +37407,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation> gün</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Tarih aralığı seç</translation>
@@ -37370,17 +37416,22 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>“%1” olmadan bir tam sayı girin; rakamları %2 örneğindeki gibi gruplayın ya da hiç gruplamayın</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Ondalıkları “%1” işaretinden sonra, binlikleri ayırıcı olmadan yazın</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Rakamları %1 örneğindeki gibi gruplayın ya da hiç gruplamayın</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Çok fazla ondalık basamak: %1 ile %2 arasında bir tam sayı girin</translation>
     </message>
@@ -37849,7 +37900,7 @@ After the charging process is complete, the system will return to normal operati
         <translation>Giriş akımı sınırı</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Etkin AC giriş akımı sınırını ayarla.</translation>
     </message>
@@ -37861,7 +37912,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmaması veya bir asistanın ayarlamayı engellemesidir. Yapılandırmayı kontrol etmesi için kurulumcunuzla iletişime geçin.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Mod</translation>
     </message>

@@ -3284,9 +3284,9 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Файл &quot;%1&quot; додано до бібліотеки налаштувань</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Не вдалося зберегти зміну налаштувань програми: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Не вдалося зберегти зміну налаштувань програми в %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5434,7 +5434,7 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Введіть цей код, щоб підтвердити безповоротне вимкнення Bluetooth.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Введений код неправильний.</translation>
     </message>
@@ -5777,7 +5777,7 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Застосувати</translation>
     </message>
@@ -6642,7 +6642,7 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Дату не вибрано</translation>
     </message>
@@ -7185,7 +7185,7 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Інші пристрої</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Не бачите потрібного продукту?</translation>
     </message>
@@ -8410,7 +8410,7 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Старий PIN-код не прийнято</translation>
     </message>
@@ -8445,12 +8445,17 @@ Bluetooth можна ввімкнути знову, </translation>
         <translation>Новий PIN збігається з поточним. Виберіть інший PIN-код.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Пристрій не прийняв новий PIN-код</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Змінити PIN-код</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>Поточний PIN</translation>
@@ -8623,7 +8628,7 @@ Bluetooth можна ввімкнути знову, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Ця функція заблокує TamseloConnect на цьому демо-продукті, а решту функцій буде вимкнено. Задайте код, щоб інші користувачі не могли вийти із заблокованого стану.</translation>
     </message>
@@ -9678,7 +9683,7 @@ a password</source>
         <translation>Зсув</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Підтвердити</translation>
     </message>
@@ -13376,6 +13381,14 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Копіювати команду</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14088,17 +14101,17 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Те, що виконувалося, завершилося: закриття зараз нічого не втратить.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Закрити TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Все одно закрити</translation>
     </message>
@@ -14577,7 +14590,7 @@ a password</source>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Віддалена консоль</translation>
     </message>
@@ -14615,7 +14628,7 @@ a password</source>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 не існує</translation>
     </message>
@@ -14638,6 +14651,11 @@ a password</source>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Файл Sqlite %1 не знайдено</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>Вихідний файл — це сама база даних. Виберіть інший вихідний файл.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17799,7 +17817,7 @@ a password</source>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Несумісна версія мікропрограми</translation>
     </message>
@@ -18017,7 +18035,7 @@ a password</source>
         <translation>Список можливих причин</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Передній клавішний вимикач</translation>
     </message>
@@ -20637,7 +20655,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Пікова потужність установки</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Сумарна номінальна потужність встановленого масиву PV за стандартних умов випробувань (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Це сума номінальних потужностей (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; або &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) усіх встановлених модулів.</translation>
     </message>
@@ -22632,7 +22650,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Часовий пояс</translation>
     </message>
@@ -22647,7 +22665,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Зсув</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Поточні дата/час</translation>
     </message>
@@ -26834,7 +26852,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Для початкового вибору стандарту країни/мережевого кодексу пароль не потрібен.&lt;br&gt; Однак для будь-яких подальших змін цього налаштування знадобиться пароль, відомий лише навченим монтажникам.&lt;br&gt;&lt;br&gt;&lt;b&gt;Не змінюйте це налаштування, якщо не впевнені у своїх діях.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Немає специфікацій даних для цього мережевого кодексу.</translation>
     </message>
@@ -31705,22 +31723,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Книга з іменем %1 уже існує. Замінити її?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Конвертер журналів Orlin</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Журнал Orlin успішно перетворено</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Помилка: %1</translation>
     </message>
@@ -31745,7 +31763,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Вибрати</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Зберегти файл xlsx як</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Замінити файл?</translation>
     </message>
@@ -32235,9 +32258,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Файл записано не повністю.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Не вдалося замінити файл.</translation>
     </message>
 </context>
 <context>
@@ -33425,7 +33448,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Немає доступу до %1</translation>
     </message>
@@ -33455,7 +33478,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Послідовний порт %1 позначено як зайнятий файлом %2, але це не файл блокування, який створює програма, тож TamseloConnect не чіпає порт. Якщо його не створила жодна з ваших програм, видаліть його командою:%3Потім оновіть список пристроїв.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Інший користувач цього комп&apos;ютера відкрив послідовний порт %1 у своїй копії TamseloConnect. Порт звільниться, щойно він закриє цю копію або вийде із системи; потім оновіть список пристроїв.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Послідовний порт %1 використовує інша копія TamseloConnect. Закрийте її, потім оновіть список пристроїв.</translation>
     </message>
@@ -33595,11 +33623,29 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Не можна задати: пристрій не повідомив свої межі</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Не можна задати: пристрій не повідомив значення</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Вимкнено</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Не можна задати: пристрій не повідомив значення</translation>
     </message>
 </context>
 <context>
@@ -33999,7 +34045,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Потрібен досвід</translation>
     </message>
@@ -35440,12 +35486,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>годин</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>хвилин</translation>
     </message>
@@ -36826,7 +36872,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>хвилин</translation>
@@ -37037,7 +37083,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Одне або кілька налаштувань у файлі виходять за припустимі межі; значення автоматично приведено до припустимих.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Імпортувати налаштування з файлу</translation>
     </message>
@@ -37306,7 +37352,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>Нд</translation>
     </message>
@@ -37354,7 +37400,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Виберіть кількість минулих днів або діапазон дат у календарі.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Вибрати минулі дні</translation>
@@ -37365,7 +37411,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation> дн.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Вибрати діапазон дат</translation>
@@ -37374,17 +37420,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Введіть ціле число без «%1», згрупувавши цифри як у %2 або не групуючи зовсім</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Пишіть дробову частину після «%1», а тисячі без роздільника</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Групуйте цифри як у %1 або не групуйте зовсім</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Забагато знаків після коми: введіть ціле число від %1 до %2</translation>
     </message>
@@ -37853,7 +37904,7 @@ After the charging process is complete, the system will return to normal operati
         <translation>Обмеження вхідного струму</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Задайте чинне обмеження вхідного струму AC.</translation>
     </message>
@@ -37865,7 +37916,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Інші можливі причини: не ввімкнено &quot;Перевизначається віддалено&quot; або помічник перешкоджає налаштуванню. Зверніться до монтажника, щоб перевірити конфігурацію.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Режим</translation>
     </message>

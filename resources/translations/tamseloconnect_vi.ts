@@ -3282,9 +3282,9 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <translation>Đã thêm tệp &quot;%1&quot; vào thư viện cài đặt</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>Không thể lưu thay đổi tùy chọn của chương trình: %1.</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>Không thể lưu thay đổi tùy chọn của chương trình vào %1: %2.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5432,7 +5432,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Vui lòng nhập mã này để xác nhận bạn muốn tắt Bluetooth vĩnh viễn.&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>Mã bạn nhập không đúng.</translation>
     </message>
@@ -5775,7 +5775,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>Áp dụng</translation>
     </message>
@@ -6640,7 +6640,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>Chưa chọn ngày</translation>
     </message>
@@ -7183,7 +7183,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Thiết bị khác</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>Không thấy sản phẩm bạn đang tìm?</translation>
     </message>
@@ -8408,7 +8408,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>Mã PIN cũ không được chấp nhận</translation>
     </message>
@@ -8443,12 +8443,17 @@ Có thể bật lại Bluetooth, </translation>
         <translation>PIN mới giống PIN hiện tại. Vui lòng chọn mã PIN khác.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>Thiết bị không nhận mã PIN mới</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>Đổi mã PIN</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>PIN hiện tại</translation>
@@ -8621,7 +8626,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>Chức năng này sẽ khóa TamseloConnect vào sản phẩm demo này và các chức năng khác sẽ bị tắt. Đặt một mã để ngăn người dùng khác thoát khỏi trạng thái khóa.</translation>
     </message>
@@ -9676,7 +9681,7 @@ cần mật khẩu</translation>
         <translation>Độ lệch</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>Xác nhận</translation>
     </message>
@@ -13372,6 +13377,14 @@ cần mật khẩu</translation>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>Sao chép lệnh</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14084,17 +14097,17 @@ cần mật khẩu</translation>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>Việc đang chạy đã kết thúc: đóng bây giờ không mất gì.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>Đóng TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>Vẫn đóng</translation>
     </message>
@@ -14573,7 +14586,7 @@ cần mật khẩu</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>Bảng điều khiển từ xa</translation>
     </message>
@@ -14611,7 +14624,7 @@ cần mật khẩu</translation>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 không tồn tại</translation>
     </message>
@@ -14634,6 +14647,11 @@ cần mật khẩu</translation>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>Không tìm thấy tệp Sqlite %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>Tệp đầu ra chính là cơ sở dữ liệu. Hãy chọn tệp đầu ra khác.</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17795,7 +17813,7 @@ cần mật khẩu</translation>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>Phiên bản firmware không tương thích</translation>
     </message>
@@ -18013,7 +18031,7 @@ cần mật khẩu</translation>
         <translation>Danh sách nguyên nhân có thể</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>Công tắc bập bênh mặt trước</translation>
     </message>
@@ -20633,7 +20651,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Công suất đỉnh của hệ thống lắp đặt</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>Tổng công suất định mức của dàn PV đã lắp đặt ở Điều kiện thử nghiệm tiêu chuẩn (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;Đây là tổng công suất danh định (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; hoặc &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) của tất cả các tấm pin đã lắp đặt.</translation>
     </message>
@@ -22628,7 +22646,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>Múi giờ</translation>
     </message>
@@ -22643,7 +22661,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Độ lệch</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>Ngày/giờ hiện tại</translation>
     </message>
@@ -26830,7 +26848,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Lần chọn đầu tiên tiêu chuẩn quốc gia/quy chuẩn lưới điện không yêu cầu mật khẩu.&lt;br&gt; Tuy nhiên, mọi thay đổi tiếp theo đối với cài đặt này sẽ yêu cầu một mật khẩu mà chỉ những người lắp đặt đã qua đào tạo mới biết.&lt;br&gt;&lt;br&gt;&lt;b&gt;Không thay đổi cài đặt này trừ khi bạn chắc chắn về những gì mình đang làm.&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>Không có thông số dữ liệu cho quy chuẩn lưới điện này.</translation>
     </message>
@@ -31701,22 +31719,22 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>Sổ làm việc có tên %1 đã tồn tại. Thay thế sổ?</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Trình chuyển đổi nhật ký Orlin</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Đã chuyển đổi nhật ký Orlin thành công</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>Lỗi: %1</translation>
     </message>
@@ -31741,7 +31759,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Chọn</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>Lưu tệp xlsx thành</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>Thay thế tệp?</translation>
     </message>
@@ -32231,9 +32254,9 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>Tệp được ghi không đầy đủ.</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>Không thể thay thế tệp.</translation>
     </message>
 </context>
 <context>
@@ -33421,7 +33444,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>Không có quyền truy cập %1</translation>
     </message>
@@ -33451,7 +33474,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cổng nối tiếp %1 bị đánh dấu là đang được sử dụng bởi %2, vốn không phải là tệp khóa do chương trình ghi ra, vì vậy TamseloConnect không động đến cổng này. Nếu không phải chương trình nào của bạn tạo ra nó, hãy xóa nó bằng lệnh này:%3Sau đó làm mới danh sách thiết bị.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>Một người dùng khác của máy tính này đang mở cổng nối tiếp %1 trong bản TamseloConnect của họ. Cổng sẽ được giải phóng khi họ đóng bản đó hoặc đăng xuất; sau đó hãy làm mới danh sách thiết bị.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>Một bản TamseloConnect khác đang dùng cổng nối tiếp %1. Hãy đóng bản đó, rồi làm mới danh sách thiết bị.</translation>
     </message>
@@ -33591,11 +33619,29 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Không thể đặt: thiết bị chưa cho biết giới hạn</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Không thể đặt: thiết bị chưa báo giá trị</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>Đã tắt</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>Không thể đặt: thiết bị chưa báo giá trị</translation>
     </message>
 </context>
 <context>
@@ -33995,7 +34041,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>Yêu cầu có kinh nghiệm</translation>
     </message>
@@ -35436,12 +35482,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>giờ</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>phút</translation>
     </message>
@@ -36822,7 +36868,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>phút</translation>
@@ -37033,7 +37079,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Một hoặc nhiều cài đặt trong tệp nằm ngoài giới hạn, các giá trị được tự động điều chỉnh về giá trị hợp lệ.</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>Nhập cài đặt từ tệp</translation>
     </message>
@@ -37302,7 +37348,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>CN</translation>
     </message>
@@ -37350,7 +37396,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Chọn số ngày đã qua hoặc một khoảng ngày trên lịch.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>Chọn số ngày đã qua</translation>
@@ -37361,7 +37407,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation> ngày</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Chọn khoảng ngày</translation>
@@ -37370,17 +37416,22 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>Nhập một số nguyên không có “%1”, nhóm chữ số như trong %2 hoặc không nhóm</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>Viết phần thập phân sau “%1” và hàng nghìn không có dấu phân cách</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>Nhóm chữ số như trong %1, hoặc không nhóm</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>Quá nhiều chữ số thập phân: nhập một số nguyên từ %1 đến %2</translation>
     </message>
@@ -37849,7 +37900,7 @@ Sau khi quá trình sạc hoàn tất, hệ thống sẽ trở lại hoạt đ�
         <translation>Giới hạn dòng đầu vào</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>Đặt giới hạn dòng đầu vào AC đang hoạt động.</translation>
     </message>
@@ -37861,7 +37912,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa được bật hoặc một Trợ lý đang ngăn việc điều chỉnh. Liên hệ người lắp đặt để kiểm tra cấu hình.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>Chế độ</translation>
     </message>

@@ -3282,9 +3282,9 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>文件“%1”已添加到设置库</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>A change to the program&apos;s preferences could not be saved: %1.</source>
-        <translation>无法保存对程序首选项的更改：%1。</translation>
+        <location line="+8"/>
+        <source>A change to the program&apos;s preferences could not be saved to %1: %2.</source>
+        <translation>无法将对程序首选项的更改保存到 %1：%2。</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -5432,7 +5432,7 @@ Bluetooth can be enabled again, </source>
         <translation>请输入此代码以确认要不可逆地禁用蓝牙。&lt;br&gt; &lt;b&gt;%1&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+11"/>
         <source>The code you entered is incorrect.</source>
         <translation>您输入的代码不正确。</translation>
     </message>
@@ -5775,7 +5775,7 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>CardSettingsNotification</name>
     <message>
-        <location filename="../../qml/base/CardSettingsNotification.qml" line="+113"/>
+        <location filename="../../qml/base/CardSettingsNotification.qml" line="+129"/>
         <source>Apply</source>
         <translation>应用</translation>
     </message>
@@ -6640,7 +6640,7 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DatePicker</name>
     <message>
-        <location filename="../../qml/trends/DatePicker.qml" line="+106"/>
+        <location filename="../../qml/trends/DatePicker.qml" line="+108"/>
         <source>No date selected</source>
         <translation>未选择日期</translation>
     </message>
@@ -7183,7 +7183,7 @@ Bluetooth can be enabled again, </source>
         <translation>其他设备</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+56"/>
         <source>Don&apos;t see the product you were looking for?</source>
         <translation>没有找到您要找的产品？</translation>
     </message>
@@ -8408,7 +8408,7 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DialogPINCode</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+37"/>
+        <location filename="../../qml/settingslock/DialogPINCode.qml" line="+44"/>
         <source>Old pin code not accepted</source>
         <translation>旧 PIN 码未被接受</translation>
     </message>
@@ -8443,12 +8443,17 @@ Bluetooth can be enabled again, </source>
         <translation>新 PIN 与当前 PIN 相同。请选择其他 PIN 码。</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+53"/>
+        <source>The device did not take the new PIN code</source>
+        <translation>设备未接受新的 PIN 码</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Change PIN code</source>
         <translation>更改 PIN 码</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+87"/>
         <location line="+5"/>
         <source>Current PIN</source>
         <translation>当前 PIN</translation>
@@ -8621,7 +8626,7 @@ Bluetooth can be enabled again, </source>
 <context>
     <name>DialogPINLockACK</name>
     <message>
-        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+54"/>
+        <location filename="../../qml/settingslock/DialogPINLockACK.qml" line="+58"/>
         <source>This function will lock TamseloConnect on this demo product, and the rest of the functions will be disabled. Specify a code to prevent other users from exiting the locked state.</source>
         <translation>此功能将把 TamseloConnect 锁定到此演示产品，其余功能将被禁用。请指定一个代码，以防其他用户退出锁定状态。</translation>
     </message>
@@ -9676,7 +9681,7 @@ a password</source>
         <translation>偏移</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
         <source>Confirm</source>
         <translation>确认</translation>
     </message>
@@ -13372,6 +13377,14 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>KxbusTroubleshootingReason</name>
+    <message>
+        <location filename="../../qml/kxbus/KxbusTroubleshootingReason.qml" line="+84"/>
+        <source>Copy command</source>
+        <translation>复制命令</translation>
+    </message>
+</context>
+<context>
     <name>LeftPanel</name>
     <message>
         <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
@@ -14084,17 +14097,17 @@ a password</source>
 <context>
     <name>Main</name>
     <message>
-        <location filename="../../qml/Main.qml" line="+211"/>
+        <location filename="../../qml/Main.qml" line="+229"/>
         <source>What was running has ended: closing now loses nothing.</source>
         <translation>正在运行的操作已结束：现在关闭不会丢失任何内容。</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-1"/>
         <source>Close TamseloConnect?</source>
         <translation>关闭 TamseloConnect？</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Close anyway</source>
         <translation>仍然关闭</translation>
     </message>
@@ -14573,7 +14586,7 @@ a password</source>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+45"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
         <source>Remote console</source>
         <translation>远程控制台</translation>
     </message>
@@ -14611,7 +14624,7 @@ a password</source>
 <context>
     <name>PRAVIKSQLiteQueueToXLS</name>
     <message>
-        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+36"/>
+        <location filename="../../src/tools/PRAVIKSQLiteQueueToXLS.cpp" line="+37"/>
         <source>%1 does not exist</source>
         <translation>%1 不存在</translation>
     </message>
@@ -14634,6 +14647,11 @@ a password</source>
         <location line="+13"/>
         <source>Sqlite file %1 not found</source>
         <translation>未找到 SQLite 文件 %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The output file is the database itself. Choose another output file.</source>
+        <translation>输出文件就是数据库本身。请选择其他输出文件。</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -17795,7 +17813,7 @@ a password</source>
 <context>
     <name>PageKxBus</name>
     <message>
-        <location filename="../../qml/kxbus/PageKxBus.qml" line="+203"/>
+        <location filename="../../qml/kxbus/PageKxBus.qml" line="+221"/>
         <source>Incompatible firmware version</source>
         <translation>固件版本不兼容</translation>
     </message>
@@ -18013,7 +18031,7 @@ a password</source>
         <translation>可能原因列表</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Front rocker switch</source>
         <translation>前面板翘板开关</translation>
     </message>
@@ -20633,7 +20651,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>系统峰值功率</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The total rated power of the installed PV array at Standard Test Conditions (&lt;b&gt;STC&lt;/b&gt;).&lt;br&gt;&lt;br&gt;This is the sum of the nominal power (&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; or &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;) of all installed modules.</source>
         <translation>已安装光伏阵列在标准测试条件（&lt;b&gt;STC&lt;/b&gt;）下的总额定功率。&lt;br&gt;&lt;br&gt;即所有已安装组件的标称功率（&lt;b&gt;P&lt;sub&gt;MPP&lt;/sub&gt;&lt;/b&gt; 或 &lt;b&gt;P&lt;sub&gt;max&lt;/sub&gt;&lt;/b&gt;）之和。</translation>
     </message>
@@ -22628,7 +22646,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+78"/>
-        <location line="+33"/>
+        <location line="+31"/>
         <source>Time zone</source>
         <translation>时区</translation>
     </message>
@@ -22643,7 +22661,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>偏移</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
         <source>Current Date/Time</source>
         <translation>当前日期/时间</translation>
     </message>
@@ -26830,7 +26848,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>首次选择国家/电网规范标准不需要密码。&lt;br&gt; 但之后对此设置的任何更改都需要只有经过培训的安装人员才知道的密码。&lt;br&gt;&lt;br&gt;&lt;b&gt;除非您确定自己在做什么，否则请勿更改此设置。&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+198"/>
+        <location line="+199"/>
         <source>No data specs for this grid code.</source>
         <translation>此电网规范没有数据规格。</translation>
     </message>
@@ -31701,22 +31719,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+45"/>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
         <source>A workbook named %1 already exists. Replace it?</source>
         <translation>名为 %1 的工作簿已存在。是否替换？</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+48"/>
         <source>Orlin log converter</source>
         <translation>Orlin 日志转换器</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Orlin log succesfully converted</source>
         <translation>Orlin 日志转换成功</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Error: %1</source>
         <translation>错误：%1</translation>
     </message>
@@ -31741,7 +31759,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>选择</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+18"/>
+        <source>Save xlsx as</source>
+        <translation>将 xlsx 文件另存为</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Replace file?</source>
         <translation>替换文件？</translation>
     </message>
@@ -32231,9 +32254,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PreferencesFormat</name>
     <message>
-        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+39"/>
-        <source>The file came out incomplete.</source>
-        <translation>文件写入不完整。</translation>
+        <location filename="../../src/platform/preferences/PreferencesFormat.cpp" line="+62"/>
+        <source>The file could not be replaced.</source>
+        <translation>无法替换该文件。</translation>
     </message>
 </context>
 <context>
@@ -33421,7 +33444,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SerialPortProblems</name>
     <message>
-        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+41"/>
+        <location filename="../../qml/devicelist/SerialPortProblems.js" line="+42"/>
         <source>No access to %1</source>
         <translation>无法访问 %1</translation>
     </message>
@@ -33451,7 +33474,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>串口 %1 被 %2 标记为正在使用，但它不是程序写入的锁文件，因此 TamseloConnect 不会处理该端口。如果它不是您的程序创建的，请用以下命令删除：%3然后刷新设备列表。</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Another user of this computer has the serial port %1 open in their copy of TamseloConnect. The port is free once they close that copy or log out; then refresh the device list.</source>
+        <translation>此计算机的另一位用户在其 TamseloConnect 副本中打开了串口 %1。对方关闭该副本或注销后，端口即会释放；然后请刷新设备列表。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.</source>
         <translation>另一个 TamseloConnect 副本正在使用串口 %1。请关闭它，然后刷新设备列表。</translation>
     </message>
@@ -33591,11 +33619,29 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
 </context>
 <context>
+    <name>SettingItemSpinBox</name>
+    <message>
+        <location filename="../../qml/settingrows/SettingItemSpinBox.qml" line="+45"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>无法设置：设备尚未告知其限值</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>无法设置：设备尚未报告该值</translation>
+    </message>
+</context>
+<context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
         <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
         <source>Disabled</source>
         <translation>已禁用</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cannot be set: the device has not reported it</source>
+        <translation>无法设置：设备尚未报告该值</translation>
     </message>
 </context>
 <context>
@@ -33995,7 +34041,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SlideKxbusSystemConfigPassword</name>
     <message>
-        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+111"/>
+        <location filename="../../qml/kxbussystem/SlideKxbusSystemConfigPassword.qml" line="+113"/>
         <source>Experience required</source>
         <translation>需要经验</translation>
     </message>
@@ -35436,12 +35482,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+135"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
         <source>hours</source>
         <translation>小时</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+25"/>
         <source>minutes</source>
         <translation>分钟</translation>
     </message>
@@ -36822,7 +36868,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>TimerDialog</name>
     <message>
-        <location filename="../../qml/base/TimerDialog.qml" line="+78"/>
+        <location filename="../../qml/base/TimerDialog.qml" line="+83"/>
         <location line="+1"/>
         <source>minutes</source>
         <translation>分钟</translation>
@@ -37033,7 +37079,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>文件中的一项或多项设置超出范围，数值已自动调整为有效值。</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+33"/>
         <source>Import settings from file</source>
         <translation>从文件导入设置</translation>
     </message>
@@ -37302,7 +37348,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VDatePicker</name>
     <message>
-        <location filename="../../qml/base/VDatePicker.qml" line="+179"/>
+        <location filename="../../qml/base/VDatePicker.qml" line="+192"/>
         <source>Sun</source>
         <translation>日</translation>
     </message>
@@ -37350,7 +37396,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>请选择过去的天数或从日历中选择日期范围。</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <location line="+9"/>
         <source>Select past days</source>
         <translation>选择过去的天数</translation>
@@ -37361,7 +37407,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation> 天</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+14"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>选择日期范围</translation>
@@ -37370,17 +37416,22 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VSpinBox</name>
     <message>
-        <location filename="../../qml/base/VSpinBox.qml" line="+79"/>
+        <location filename="../../qml/base/VSpinBox.qml" line="+78"/>
+        <source>Enter a whole number without “%1”, grouped as in %2 or not at all</source>
+        <translation>请输入不带“%1”的整数，数字按 %2 的方式分组或不分组</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Write decimals after “%1” and thousands without a mark</source>
         <translation>小数请写在“%1”之后，千位不加分隔符</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Group digits as in %1, or not at all</source>
         <translation>数字请按 %1 的方式分组，或不分组</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Too many decimals: enter a whole number from %1 to %2</source>
         <translation>小数位数过多：输入 %1 到 %2 之间的整数</translation>
     </message>
@@ -37849,7 +37900,7 @@ After the charging process is complete, the system will return to normal operati
         <translation>输入电流限制</translation>
     </message>
     <message>
-        <location line="+39"/>
+        <location line="+43"/>
         <source>Set active AC input current limit.</source>
         <translation>设置当前交流输入电流限制。</translation>
     </message>
@@ -37861,7 +37912,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 其他可能原因是未启用“被远程覆盖”，或某个助手阻止了调整。请联系安装人员检查配置。</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+23"/>
         <source>Mode</source>
         <translation>模式</translation>
     </message>
