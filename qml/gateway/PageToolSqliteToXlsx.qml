@@ -28,9 +28,10 @@ VPage {
     // A name that ends in ".xlsx", in any case ("book.XLSX"), is a
     // workbook's name as it stands; any other gets ".xlsx", also one that
     // holds it elsewhere ("book.xlsx.bak", "old.xlsx copy"), which readers
-    // would not take for a workbook.
+    // would not take for a workbook. A folder's name ("out/") is left as it
+    // is, for the converter to refuse: ".xlsx" would make it a hidden file.
     function withXlsx(path) {
-        return /\.xlsx$/i.test(path) ? path : path + ".xlsx"
+        return /\.xlsx$/i.test(path) || path.endsWith("/") ? path : path + ".xlsx"
     }
 
     // The output the user agreed to have replaced; any other file there is
@@ -48,7 +49,7 @@ VPage {
     function _askReplace(path, thenStart) {
         replaceDialog.path = path
         replaceDialog.thenStart = thenStart
-        replaceDialog.text = qsTr("A workbook named %1 already exists. Replace it?")
+        replaceDialog.text = qsTr("A file named %1 already exists. Replace it?")
             .arg(Utils.escapeHtml(path.substring(path.lastIndexOf("/") + 1)))
         replaceDialog.open()
     }
@@ -114,7 +115,9 @@ VPage {
         id: pane
         objectName: "converterPane"
         anchors.centerIn: parent
-        width: Math.min(550, root.width * 0.7)
+        // Narrow windows give the fields all but a margin: their names are
+        // long in some languages.
+        width: Math.min(550, root.width - 32)
         height: header.height + column.height + 40
         padding: 0
         Material.elevation: 8

@@ -5,6 +5,8 @@
 #include "tools/XlsxStreamWriter.h"
 #include "tools/XlsxStreamWriterException.h"
 
+#include "platform/wholefile/WholeFile.h"
+
 #include <QtCore/QtMath>
 
 #include <algorithm>
@@ -163,10 +165,6 @@ double datetimeToNumber(const QDateTime& dateTime)
 StreamSheet::StreamSheet(const QString& name, int number, XlsxStreamWriter* writer)
     : mWriter(writer), mName(name), mNumber(number)
 {
-    if (!mTempFile.open())
-        throw XlsxStreamWriterException()
-            << XlsxStreamWriter::tr("Error creating a temporary file for the sheet %1: %2")
-                   .arg(name, mTempFile.errorString());
 }
 
 void StreamSheet::growSheet(int row, int column)
@@ -334,11 +332,26 @@ QString StreamSheet::getSheetXmlFilename() const
 
 void StreamSheet::writeBuffer()
 {
-    if (mTempFile.write(mXml.data(), qint64(mXml.size())) != qint64(mXml.size()))
+    if (!mTempFile) {
+        auto file = std::make_unique<QTemporaryFile>(mWriter->stagingTemplate(mNumber));
+        if (!file->open())
+            throw XlsxStreamWriterException()
+                << XlsxStreamWriter::tr("Error creating a temporary file for the sheet %1: %2")
+                       .arg(mName, file->errorString());
+        mTempFile = std::move(file);
+    }
+    errno = 0;
+    if (mTempFile->write(mXml.data(), qint64(mXml.size())) != qint64(mXml.size()))
         throw XlsxStreamWriterException()
             << XlsxStreamWriter::tr("Error writing the temporary file of the sheet %1: %2")
-                   .arg(mName, mTempFile.errorString());
+                   .arg(mName, wholefile::failure(*mTempFile, errno));
     mXml.clear();
+}
+
+void StreamSheet::discardStaging()
+{
+    // QTemporaryFile removes its file as it goes.
+    mTempFile.reset();
 }
 
 void StreamSheet::writeTempFileEndXMLAndZip(QuaZip* archive)
@@ -348,28 +361,31 @@ void StreamSheet::writeTempFileEndXMLAndZip(QuaZip* archive)
     mXml.append("</sheetData></worksheet>\n");
     writeBuffer();
     mXml.shrink_to_fit();
-    if (!mTempFile.flush())
+    QString reason;
+    if (!wholefile::flush(*mTempFile, &reason))
         throw XlsxStreamWriterException()
             << XlsxStreamWriter::tr("Error writing the temporary file of the sheet %1: %2")
-                   .arg(mName, mTempFile.errorString());
-    mTempFile.close();
+                   .arg(mName, reason);
+    mTempFile->close();
 
     XlsxPart part(archive,
                   Xlsx::kWorkbookFolder + QStringLiteral("worksheets/") + getSheetXmlFilename(),
                   kSheetCompression);
-    if (!mTempFile.open())
+    if (!mTempFile->open())
         throw XlsxStreamWriterException()
             << XlsxStreamWriter::tr("Error reading the temporary file of the sheet %1: %2")
-                   .arg(mName, mTempFile.errorString());
+                   .arg(mName, mTempFile->errorString());
     QByteArray block;
-    while (!mTempFile.atEnd()) {
-        block = mTempFile.read(kCopyBlock);
+    while (!mTempFile->atEnd()) {
+        block = mTempFile->read(kCopyBlock);
         if (block.isEmpty())
             throw XlsxStreamWriterException()
                 << XlsxStreamWriter::tr("Error reading the temporary file of the sheet %1: %2")
-                       .arg(mName, mTempFile.errorString());
+                       .arg(mName, mTempFile->errorString());
         part.write(block.constData(), block.size());
     }
-    mTempFile.close();
     part.close();
+    // The sheet is in the archive: its copy need not hold the disk until the
+    // end.
+    discardStaging();
 }

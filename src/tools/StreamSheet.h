@@ -7,6 +7,7 @@
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QVariant>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,15 +26,16 @@ double datetimeToNumber(const QDateTime& dateTime);
 void appendShortestNumber(QByteArray& out, double number);
 
 // One worksheet: buffers the cells of the rows being built and streams them as
-// XML into a temporary file at each flush; at the end the file is copied into
-// the archive. Only the rows since the last flush are in memory. The sheet's
+// XML into a staging file at each flush; at the end the file is copied into
+// the archive. The staging file lies beside the workbook, on the disk the user
+// chose for it: a full temporary folder does not stop a conversion whose
+// output has room. Only the rows since the last flush are in memory. The sheet's
 // XML is written as UTF-8 bytes by hand: a log of half a million records has
 // millions of cells, and a general XML writer spends most of the conversion
 // on its per-call bookkeeping.
 class StreamSheet
 {
 public:
-    // Throws XlsxStreamWriterException when the temporary file cannot be made.
     StreamSheet(const QString& name, int number, XlsxStreamWriter* writer);
     StreamSheet(const StreamSheet&) = delete;
     StreamSheet& operator=(const StreamSheet&) = delete;
@@ -47,7 +49,11 @@ public:
     void writeStartXML();
     QString getDimensionString() const;
     QString getSheetXmlFilename() const;
+    // Throws XlsxStreamWriterException when the staging file cannot be
+    // made, written or read.
     void writeTempFileEndXMLAndZip(QuaZip* archive);
+    // Removes what was staged of the sheet.
+    void discardStaging();
 
     QString name() const { return mName; }
     int number() const { return mNumber; }
@@ -64,7 +70,8 @@ private:
     void writeCell(const Cell& cell);
     void writeBuffer();
 
-    QTemporaryFile mTempFile;
+    // Made at the first flush, in the folder of the workbook.
+    std::unique_ptr<QTemporaryFile> mTempFile;
     std::string mXml;
     XlsxStreamWriter* mWriter;
     int mMaxRow = -1;

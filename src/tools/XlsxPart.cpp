@@ -10,9 +10,12 @@
 
 #include <zlib.h>
 
+#include <cerrno>
+
 XlsxPart::XlsxPart(QuaZip* archive, const QString& entryName, int level)
     : mFile(archive), mName(entryName)
 {
+    errno = 0;
     if (!mFile.open(QIODevice::WriteOnly, QuaZipNewInfo(entryName), nullptr, 0, Z_DEFLATED, level))
         fail();
 }
@@ -25,6 +28,7 @@ XlsxPart::~XlsxPart()
 
 void XlsxPart::write(const char* data, qint64 size)
 {
+    errno = 0;
     if (mFile.write(data, size) != size)
         fail();
 }
@@ -36,15 +40,23 @@ QIODevice* XlsxPart::device()
 
 void XlsxPart::close()
 {
+    errno = 0;
     mFile.close();
     if (mFile.getZipError() != ZIP_OK)
         fail();
 }
 
+// Called right after the failed call, while errno still holds the system's
+// reason (a full disk, a size limit), which is what the user can act on.
 void XlsxPart::fail() const
 {
+    const int reason = errno;
+    if (reason == 0)
+        throw XlsxStreamWriterException()
+            << XlsxStreamWriter::tr("Error writing %1 into the xlsx file.").arg(mName);
     throw XlsxStreamWriterException()
-        << XlsxStreamWriter::tr("Error writing %1 into the xlsx file.").arg(mName);
+        << XlsxStreamWriter::tr("Error writing %1 into the xlsx file: %2")
+               .arg(mName, qt_error_string(reason));
 }
 
 void XlsxPart::writeXml(QuaZip* archive, const QString& entryName,

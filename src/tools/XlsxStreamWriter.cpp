@@ -13,6 +13,7 @@
 
 #include <quazip/quazip.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -44,30 +45,52 @@ void XlsxStreamWriter::setXlsxFile(const QString& path)
     if (path.isEmpty())
         throw XlsxStreamWriterException() << tr("Xlsx output file not specified.");
     const QFileInfo target(path);
+    // "folder/" or an existing folder: there is no file name to write, and
+    // the workbook would land as a hidden file inside or fail at the end.
+    if (target.fileName().isEmpty() || target.isDir())
+        throw XlsxStreamWriterException()
+            << tr("%1 is a folder. Type a file name for the workbook.").arg(path);
     // Hidden beside the target, so that the rename stays on one file system;
     // made new, with the permissions a file made there gets.
     QString part;
+    QString reason;
     for (int attempt = 0; attempt < 100 && part.isEmpty(); ++attempt) {
         const QString name =
             QStringLiteral(".%1.%2.part")
                 .arg(target.fileName())
                 .arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0'));
         QFile file(target.dir().filePath(name));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        errno = 0;
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             part = file.fileName();
-        else if (!file.exists())
-            break; // not a name taken: the folder refuses
+        } else if (!file.exists()) {
+            // not a name taken: the folder refuses
+            reason = errno != 0 ? qt_error_string(errno) : file.errorString();
+            break;
+        }
     }
     if (part.isEmpty())
-        throw XlsxStreamWriterException() << tr("Error opening xlsx file for writing.");
+        throw XlsxStreamWriterException()
+            << tr("Cannot write into the folder %1: %2")
+                   .arg(QDir::toNativeSeparators(target.absolutePath()), reason);
     auto archive = QSharedPointer<QuaZip>::create(part);
     if (!archive->open(QuaZip::mdCreate)) {
         QFile::remove(part);
-        throw XlsxStreamWriterException() << tr("Error opening xlsx file for writing.");
+        throw XlsxStreamWriterException()
+            << tr("Cannot write into the folder %1: %2")
+                   .arg(QDir::toNativeSeparators(target.absolutePath()),
+                        qt_error_string(archive->getZipError()));
     }
     mArchive = archive;
     mPath = path;
     mPartPath = part;
+}
+
+QString XlsxStreamWriter::stagingTemplate(int number) const
+{
+    const QFileInfo target(mPath);
+    return target.dir().filePath(
+        QStringLiteral(".%1.sheet%2.XXXXXX").arg(target.fileName()).arg(number));
 }
 
 StreamSheet* XlsxStreamWriter::addSheet(const QString& name)
@@ -120,11 +143,15 @@ void XlsxStreamWriter::writeEndXML()
     for (const auto& sheet : mSheets)
         sheet->writeTempFileEndXMLAndZip(mArchive.get());
     mSharedStrings.writeXML(mArchive.get());
+    errno = 0;
     mArchive->close();
+    const int reason = errno;
     const int error = mArchive->getZipError();
     mArchive.reset();
     if (error != 0)
-        throw XlsxStreamWriterException() << tr("Error writing the xlsx file.");
+        throw XlsxStreamWriterException()
+            << (reason != 0 ? tr("Error writing the xlsx file: %1").arg(qt_error_string(reason))
+                            : tr("Error writing the xlsx file."));
 }
 
 void XlsxStreamWriter::commit()
@@ -141,13 +168,16 @@ void XlsxStreamWriter::commit()
                             QFile::encodeName(mPath).toStdString(), error);
     if (error) {
         abandon();
-        throw XlsxStreamWriterException() << tr("Error writing the xlsx file.");
+        throw XlsxStreamWriterException()
+            << tr("Error writing the xlsx file: %1").arg(qt_error_string(error.value()));
     }
     mPartPath.clear();
 }
 
 void XlsxStreamWriter::abandon()
 {
+    for (const auto& sheet : mSheets)
+        sheet->discardStaging();
     if (mArchive && mArchive->isOpen())
         mArchive->close();
     mArchive.reset();

@@ -17,7 +17,8 @@ class StreamSheet;
 // Writes an XLSX workbook without holding the sheets in memory: the parts that
 // depend only on the sheets and styles go into the archive first, each sheet
 // streams its rows into a temporary file and is copied in at the end, and the
-// shared-string table, which grows while rows are written, comes last. The
+// shared-string table, which grows while rows are written, comes last.
+// setXlsxFile() comes before the first rows are flushed. The
 // parts lie at the archive root and the sheets in "worksheets/".
 // Every failure throws XlsxStreamWriterException.
 class XlsxStreamWriter : public QObject
@@ -34,6 +35,9 @@ public:
     void setXlsxFile(const QString& path);
     // The file named at setXlsxFile().
     const QString& xlsxFile() const { return mPath; }
+    // A QTemporaryFile template for the rows of sheet `number`: hidden beside
+    // the workbook, so the rows are staged on the disk chosen for it.
+    QString stagingTemplate(int number) const;
     StreamSheet* addSheet(const QString& name);
     void addStyle(const QString& formatCode);
     void addSharedString(const QVariant& value);
@@ -43,7 +47,7 @@ public:
     // setXlsxFile(), with that file's permissions when there was one.
     void commit();
     // Closes an archive that will not be finished, without a report, and
-    // removes what was written of it.
+    // removes what was written of it and staged for its sheets.
     void abandon();
 
     // Position of a registered number format; -1 when it is not registered.

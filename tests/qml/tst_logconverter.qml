@@ -179,7 +179,7 @@ Item {
                 tryCompare(page.replaceDialog, "opened", true)
                 compare(page.replaceDialog.title, "Replace file?")
                 compare(page.replaceDialog.text,
-                        "A workbook named " + Utils.escapeHtml(name) + ".xlsx already exists. Replace it?")
+                        "A file named " + Utils.escapeHtml(name) + ".xlsx already exists. Replace it?")
                 if (TestShotsDir !== "" && replace) {
                     for (const theme of [1, 2]) {
                         VStyle.themeMode = theme
@@ -246,7 +246,7 @@ Item {
             compare(TestFileDialog.question(), "")
             if (data.asks) {
                 tryCompare(page.replaceDialog, "opened", true)
-                compare(page.replaceDialog.text, "A workbook named " + data.written + " already exists. Replace it?")
+                compare(page.replaceDialog.text, "A file named " + data.written + " already exists. Replace it?")
                 mouseClick(page.replaceDialog.standardButton(Dialog.Yes))
                 tryCompare(page.replaceDialog, "visible", false)
             } else {
@@ -283,6 +283,9 @@ Item {
                 {tag: "no extension, another file there", output: "old", written: "old.xlsx",
                  present: true, replace: true},
                 {tag: "no extension, nothing there", output: "new", written: "new.xlsx"},
+                // The folder itself, as a user types it before a name: no
+                // hidden ".xlsx" inside it, and the page says why.
+                {tag: "a folder", output: "", folder: true},
             ]
         }
 
@@ -306,7 +309,13 @@ Item {
             typeInto(page.outputField, output)
             mouseClick(page.startButton)
             compare(page.outputField.text, written)
-            if (data.refused) {
+            if (data.folder) {
+                tryCompare(page.resultDialog, "opened", true)
+                compare(page.resultDialog.text,
+                        "Error: " + output + " is a folder. Type a file name for the workbook.")
+                verify(!page.replaceDialog.visible)
+                verify(!TestGatewayLog.exists(folder + "/.xlsx"))
+            } else if (data.refused) {
                 tryCompare(page.resultDialog, "opened", true)
                 compare(page.resultDialog.text,
                         "Error: The output file is the database itself. Choose another output file.")
@@ -315,7 +324,7 @@ Item {
                 compare(TestGatewayLog.digest(written), before)
             } else if (data.present) {
                 tryCompare(page.replaceDialog, "opened", true)
-                compare(page.replaceDialog.text, "A workbook named " + (data.written || data.output)
+                compare(page.replaceDialog.text, "A file named " + (data.written || data.output)
                         + " already exists. Replace it?")
                 verify(!page.progressDialog.visible)
                 mouseClick(page.replaceDialog.standardButton(data.replace ? Dialog.Yes : Dialog.No))
@@ -340,7 +349,7 @@ Item {
                 page.resultDialog.accept()
                 tryCompare(page.resultDialog, "visible", false)
             }
-            for (const path of [output, written, db])
+            for (const path of data.folder ? [db] : [output, written, db])
                 TestGatewayLog.remove(path)
         }
 

@@ -17,6 +17,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -78,6 +79,8 @@ private slots:
     void readableValues();
     void failures_data();
     void failures();
+    void outputPlaces_data();
+    void outputPlaces();
     void quitDuringConversion();
     void secondStartWhileRunning();
     void nextStartedFromTheResult_data();
@@ -305,6 +308,10 @@ void TestPravikSqliteToXls::failures()
         const QString expected =
             QString(message).replace(QLatin1String("@db"), db).replace(QLatin1String("@out"), out);
         QVERIFY2(error.startsWith(expected), qPrintable(error));
+        // The system's reason, which is what the user can act on.
+        if (kind == "full")
+            QVERIFY2(error.endsWith(QStringLiteral(": ") + qt_error_string(EFBIG)),
+                     qPrintable(error));
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
     if (old) {
@@ -323,6 +330,77 @@ void TestPravikSqliteToXls::failures()
     QCOMPARE(workbook.read(2), QByteArray("PK"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
              QStringList({QStringLiteral("good.db"), QStringLiteral("out.xlsx")}));
+}
+
+void TestPravikSqliteToXls::outputPlaces_data()
+{
+    // Where the workbook goes, against the folder of the test: the error
+    // the user reads ("" for a success), @out and @here standing for the
+    // output and a plain file in the folder.
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("tmpdirRefuses");
+    QTest::newRow("temporary folder that takes no file") << "out.xlsx"
+                                                         << "" << true;
+    QTest::newRow("the folder, typed with a slash")
+        << ""
+        << "@out is a folder. Type a file name for the workbook." << false;
+    QTest::newRow("a folder named like a workbook")
+        << "book.xlsx/"
+        << "@out is a folder. Type a file name for the workbook." << false;
+    QTest::newRow("a folder that takes no file")
+        << "plain/out.xlsx"
+        << "Cannot write into the folder @here/plain: " + qt_error_string(ENOTDIR) << false;
+}
+
+// The rows are staged beside the workbook, not in the temporary folder, and
+// an output that cannot be written says why, before anything is written.
+void TestPravikSqliteToXls::outputPlaces()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    QFETCH(bool, tmpdirRefuses);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString here = dir.path();
+    const QString db = makeLog(here + QStringLiteral("/log.db"), 3000);
+    QVERIFY(!db.isEmpty());
+    QVERIFY(QDir(here).mkpath(QStringLiteral("book.xlsx")));
+    QFile plain(here + QStringLiteral("/plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString out = here + QLatin1Char('/') + output;
+    const QStringList before =
+        QDir(here).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    // A folder that takes no file, for any user, root too, as a full disk
+    // would: Qt falls back to another folder only for a TMPDIR that is none.
+    if (tmpdirRefuses)
+        qputenv("TMPDIR", "/proc/self");
+    PRAVIKSQLiteQueueToXLSController controller;
+    Results results(controller);
+    controller.start(db, out);
+    const bool one = results.waitForOne();
+    qputenv("TMPDIR", savedTmp);
+    QVERIFY(one);
+
+    if (message.isEmpty()) {
+        QVERIFY2(results.success.size() == 1, qPrintable(results.errors()));
+        QStringList after = before;
+        after << output;
+        after.sort();
+        QCOMPARE(QDir(here).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 after);
+        return;
+    }
+    QCOMPARE(results.error.size(), 1);
+    QCOMPARE(
+        results.error.first().first().toString(),
+        QString(message).replace(QLatin1String("@out"), out).replace(QLatin1String("@here"), here));
+    QCOMPARE(QDir(here).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    QVERIFY(QDir(here + QStringLiteral("/book.xlsx"))
+                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 // A conversion still running when the program quits is cancelled: its
