@@ -31,6 +31,9 @@ Rectangle {
     property alias description: descriptionLabel.text
     property alias descriptionTextColor: descriptionLabel.color
     property int itemState: _itemState
+    // The row shows a value previewed from a settings file; a row that
+    // writes a second item counts that one's preview too.
+    property bool inPreview: _itemState === KxQuickItem.Preview
     property real controlRightMargin: 16
     property bool show: true
     property bool feedback: true
@@ -276,7 +279,7 @@ Rectangle {
             Loader {
                 objectName: "previewMarker"
                 anchors.centerIn: parent
-                active: root.feedback && root._itemState === KxQuickItem.Preview
+                active: root.feedback && root.inPreview
                 sourceComponent: IconFont {
                     name: "radio_button_checked"
                     size: 16

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import com.tamselo.kxlib 1.0
 import qml
 
 // A numeric setting that can be switched off: by a special value of the
@@ -36,9 +37,13 @@ SettingItem {
     property string disabledText: qsTr("Disabled")
     property string valueText: "%1%2"
     readonly property alias dialog: dialog
-    // One write of the row's pair refused is the row's write refused.
+    // One write of the row's pair refused is the row's write refused, and a
+    // file that switches the setting off through its enable item is a
+    // difference of the row.
     writeFailed: (item && item.writeFailed === true)
                  || (enableItem !== item && enableItem && enableItem.writeFailed === true)
+    inPreview: (item && item.state === KxQuickItem.Preview)
+               || (enableItem !== item && enableItem !== null && enableItem.state === KxQuickItem.Preview)
 
     // A value the device reported: a null one is its "not available".
     readonly property bool _reported: item !== null && item.valid && item.value !== null

@@ -456,6 +456,26 @@ TestCase {
         compare(follows.feedbackIcon.name, "") // the glyph follows the row's own item
     }
 
+    // A settings file that switches the setting off through the row's enable
+    // item marks the row as a difference, as the file's card counts it.
+    function test_previewOfTheEnableItemMarksTheRow_data() {
+        return [
+            { tag: "the enable item previewed", preview: "/On", marked: true },
+            { tag: "the value previewed", preview: "/Level", marked: true },
+            { tag: "neither", preview: "", marked: false }
+        ]
+    }
+
+    function test_previewOfTheEnableItemMarksTheRow(data) {
+        TestTree.produce(uid("/Level"), 5)
+        TestTree.produce(uid("/On"), 1)
+        var row = createTemporaryObject(spinSwitchEnableRow, host, { "item.bind": uid("/Level") })
+        tryCompare(findChild(row, "valueLabel"), "text", "5A")
+        if (data.preview !== "")
+            TestTree.setState(uid(data.preview), KxQuickItem.Preview)
+        compare(findChild(row, "previewMarker").active, data.marked)
+    }
+
     function test_lockedRowAndShow() {
         TestTree.produce(uid("/Setting"), 1)
         TestTree.produce(uid("/Free"), 1)
