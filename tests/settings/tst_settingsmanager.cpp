@@ -207,6 +207,7 @@ private slots:
     void interruptedRestoreResumes_data();
     void interruptedRestoreResumes();
     void settingTheDeviceLacksIsNotResumed();
+    void resumedCutOffOffWritesNoValue();
     void answeredWritesOutliveTheLine_data();
     void answeredWritesOutliveTheLine();
 
@@ -1869,6 +1870,49 @@ void TstSettingsManager::settingTheDeviceLacksIsNotResumed()
     QCOMPARE(stillRefused.size(), 1);
     QVERIFY(incomplete.at(0).at(2).toStringList().contains(stillRefused.first()));
     QVERIFY(!resumed.at(0).at(1).toStringList().contains(stillRefused.first()));
+}
+
+// A smart charger's file with its low-temperature cut-off off (the
+// register's all-ones marker) whose write is lost with the line: written
+// again once the device is back, it is "no value", as on the first pass and
+// as the page's switch writes it, never 65535 A.
+void TstSettingsManager::resumedCutOffOffWritesNoValue()
+{
+    const QString cutOff = QStringLiteral("/Settings/LowBatteryTempCurrent");
+    Device device(QStringLiteral("com.duraraverodiz.charger.sim_15"), 0xA320, 0x0399FF);
+    KxQItem* current = device.produce(cutOff, 0.0);
+    // In tenths of an ampere, as the charger's service tells it.
+    current->itemProduceProperty("resolution", 0.1);
+    KxQItem* serial = device.produce(QStringLiteral("/Serial"), QStringLiteral("HQ1"));
+    KxQItem* connected = device.produce(QStringLiteral("/Connected"), true);
+    const QString path = write(QStringLiteral("cut-off-off.vozo"), R"({"productid": "0xA320",
+        "minfwversion": "0x399FF", "appversion": "v6.51", "structureversion": 1,
+        "data": {"/FirmwareVersion": 235007, "/Settings/LowBatteryTempCurrent": 65535}})");
+    SettingsManager manager;
+    QSignalSpy incomplete(&manager, &SettingsManager::restoreIncomplete);
+    QSignalSpy resumed(&manager, &SettingsManager::restoreResumed);
+
+    device.producer.lost.insert(cutOff);
+    manager.loadSettings(device.uid, path);
+    manager.commitSettings();
+    QTRY_COMPARE(incomplete.count(), 1);
+    const int writesBefore = int(device.producer.writes.size());
+    QVERIFY(writesBefore >= 1);
+    QCOMPARE(device.producer.writes.last().first, cutOff);
+    QVERIFY(!device.producer.writes.last().second.isValid());
+
+    serial->produceValue(QVariant(), KxQItem::Offline);
+    connected->produceValue(false);
+    device.producer.lost.remove(cutOff);
+    current->setState(KxQItem::Idle);
+    serial->setState(KxQItem::Idle);
+    connected->produceValue(true);
+    QTRY_COMPARE(resumed.count(), 1);
+    QCOMPARE(device.producer.writes.size(), writesBefore + 1);
+    QCOMPARE(device.producer.writes.last().first, cutOff);
+    QVERIFY2(!device.producer.writes.last().second.isValid(),
+             qPrintable(device.producer.writes.last().second.toString()));
+    QVERIFY(resumed.at(0).at(2).toStringList().isEmpty());
 }
 
 void TstSettingsManager::answeredWritesOutliveTheLine_data()

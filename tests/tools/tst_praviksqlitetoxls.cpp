@@ -348,13 +348,16 @@ void TestPravikSqliteToXls::outputPlaces_data()
     QTest::newRow("a folder named like a workbook")
         << "book.xlsx/"
         << "@out is a folder. Type a file name for the workbook." << false;
+    QTest::newRow("the database itself")
+        << "log.db"
+        << "The output file is the database itself. Choose another output file." << false;
     QTest::newRow("a folder that takes no file")
         << "plain/out.xlsx"
         << "Cannot write into the folder @here/plain: " + qt_error_string(ENOTDIR) << false;
 }
 
 // The rows are staged beside the workbook, not in the temporary folder, and
-// an output that cannot be written says why, before anything is written.
+// an output that cannot be written says why at START, before a row is read.
 void TestPravikSqliteToXls::outputPlaces()
 {
     QFETCH(QString, output);
@@ -381,9 +384,11 @@ void TestPravikSqliteToXls::outputPlaces()
     PRAVIKSQLiteQueueToXLSController controller;
     Results results(controller);
     controller.start(db, out);
+    const int errorsAtStart = int(results.error.size());
     const bool one = results.waitForOne();
     qputenv("TMPDIR", savedTmp);
     QVERIFY(one);
+    QCOMPARE(errorsAtStart, message.isEmpty() ? 0 : 1);
 
     if (message.isEmpty()) {
         QVERIFY2(results.success.size() == 1, qPrintable(results.errors()));
