@@ -38,12 +38,26 @@ VDialog {
                 continue
             currentIndex = i
             option.radio.forceActiveFocus(Qt.TabFocusReason)
-            const y = option.mapToItem(listView.contentItem, 0, 0).y
-            if (y < listView.contentY)
-                listView.contentY = y
-            else if (y + option.height > listView.contentY + listView.height)
-                listView.contentY = y + option.height - listView.height
+            _keepInSight(option)
             return
+        }
+    }
+
+    function _keepInSight(option) {
+        const y = option.mapToItem(listView.contentItem, 0, 0).y
+        if (y < listView.contentY)
+            listView.contentY = y
+        else if (y + option.height > listView.contentY + listView.height)
+            listView.contentY = Math.min(y, y + option.height - listView.height)
+    }
+
+    // The dialog takes its height once its content has settled, which may be
+    // after a Tab typed at once has reached an option: it stays in sight.
+    function _keepFocusedInSight() {
+        for (let i = 0; i < options.count; ++i) {
+            const option = options.itemAt(i)
+            if (option && option.radio.activeFocus)
+                _keepInSight(option)
         }
     }
 
@@ -86,6 +100,8 @@ VDialog {
             contentWidth: width
             contentHeight: optionColumn.height
             boundsBehavior: Flickable.StopAtBounds
+            onHeightChanged: root._keepFocusedInSight()
+            onContentHeightChanged: root._keepFocusedInSight()
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AsNeeded
             }
