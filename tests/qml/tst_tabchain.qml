@@ -29,6 +29,19 @@ Item {
     }
 
     Component {
+        id: presetsComponent
+        DialogBatteryPresetSelection {
+            title: "Battery preset"
+            model: ListModel {
+                Component.onCompleted: {
+                    for (let i = 0; i < 14; ++i)
+                        append({name: "Preset " + i, value: i})
+                }
+            }
+        }
+    }
+
+    Component {
         id: messageComponent
         VMessageDialog {
             text: "Go on?"
@@ -248,6 +261,30 @@ Item {
             verify(option.activeFocus, "the keys are on " + rowName(focused()))
             compare(option.checked, data.focus === data.chosen)
             verify(inSight(option, findChild(dialog.contentItem, "listView")), "out of sight")
+        }
+
+        // A list of presets longer than its dialog: Down from the first
+        // goes through every row to the last, each chosen and in sight;
+        // Return answers with the row it is on.
+        function test_presetListByKeys() {
+            const dialog = createTemporaryObject(presetsComponent, root)
+            const given = answers(dialog)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            const list = findChild(dialog.contentItem, "presetList")
+            for (let i = 0; i < 4 && !(focused() instanceof RadioButton); ++i)
+                keyClick(Qt.Key_Tab)
+            verify(focused().text === "Preset 0", "Tab reached " + focused())
+            for (let i = 1; i < 14; ++i) {
+                keyClick(Qt.Key_Down)
+                compare(focused().text, "Preset " + i)
+                compare(dialog.currentIndex, i)
+                verify(inSight(focused(), list), "Preset " + i + " is out of sight")
+            }
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Return)
+            compare(given, ["accepted"])
+            compare(dialog.currentItem.name, "Preset 12")
         }
 
         // On a page of settings taller than the window, Up and Down go from
