@@ -102,6 +102,25 @@ Item {
     }
 
     Component {
+        id: stackComponent
+        StackView {
+            anchors.fill: parent
+            initialItem: Button {
+                objectName: "leaving"
+                text: "Leaving"
+            }
+        }
+    }
+
+    Component {
+        id: pageComponent
+        Button {
+            objectName: "coming"
+            text: "Coming"
+        }
+    }
+
+    Component {
         id: spyComponent
         SignalSpy {}
     }
@@ -184,6 +203,18 @@ Item {
             compare(firstAnswers, ["accepted"])
             compare(secondAnswers, second ? ["rejected"] : [])
             compare(pressed.count, second ? 0 : 1)
+        }
+
+        // A page pushed over another: Tab at once, while the one beneath
+        // still slides out, goes to the new page.
+        function test_tabAtOnceAfterAPush() {
+            const stack = createTemporaryObject(stackComponent, root)
+            const leaving = stack.currentItem
+            leaving.forceActiveFocus(Qt.TabFocusReason)
+            stack.push(pageComponent)
+            verify(stack.busy, "the pages are moving")
+            keyClick(Qt.Key_Tab)
+            verify(focused() === stack.currentItem, "Tab reached " + focused())
         }
 
         function test_fadedOutItemIsPassedOver() {

@@ -82,6 +82,12 @@ bool leavingOrFaded(const QQuickItem* item)
     for (const QQuickItem* it = item; it; it = it->parentItem()) {
         if (leaving(it))
             return true;
+        // Of the pages of a stack only the current one stays: the one it
+        // covers is hidden, and the one it replaces is sliding out.
+        const QQuickItem* stack = it->parentItem();
+        if (stack && stack->inherits("QQuickStackView") &&
+            stack->property("currentItem").value<QQuickItem*>() != it)
+            return true;
         const QObject* popup = popupOf(it);
         if (it->opacity() <= 0 && !(popup && transitionRuns(popup, "enter")))
             return true;
