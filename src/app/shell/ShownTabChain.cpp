@@ -292,6 +292,21 @@ bool movesBetweenRows(QQuickItem* item)
     return row && (row == item || item->inherits("QQuickAbstractButton"));
 }
 
+// The popup on top that stays open, or else the window's content.
+QQuickItem* shownTop(QQuickWindow* window)
+{
+    const QList<QQuickItem*> items = window->contentItem()->childItems();
+    for (QQuickItem* overlay : items) {
+        if (!overlay->inherits("QQuickOverlay"))
+            continue;
+        const QList<QQuickItem*> layers = overlay->childItems();
+        for (auto it = layers.crbegin(); it != layers.crend(); ++it)
+            if (popupOf(*it) && (*it)->isVisible() && !leaving(*it))
+                return *it;
+    }
+    return window->contentItem();
+}
+
 } // namespace
 
 bool ShownTabChain::focusShown(QQuickItem* from, QQuickItem* to, bool backward)
@@ -365,8 +380,14 @@ bool ShownTabChain::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (keepsTab(item))
         return false;
+    // The keys may be left in a dialog that is closing or gone as another
+    // opens (a closing popup hands them to whichever it finds): Tab then
+    // goes on in the dialog on top, not round the one on its way out.
+    QQuickItem* from = item;
+    if (!item->isVisible() || leavingOrFaded(item))
+        from = shownTop(item->window());
     QSet<QQuickItem*> seen;
-    for (QQuickItem* next = item->nextItemInFocusChain(!backward);
+    for (QQuickItem* next = from->nextItemInFocusChain(!backward);
          next && next != item && !seen.contains(next);
          next = next->nextItemInFocusChain(!backward)) {
         seen.insert(next);
