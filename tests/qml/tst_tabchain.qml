@@ -175,7 +175,10 @@ Item {
         // question opened meanwhile, never back into it, and Space then
         // presses what Tab reached.
         function test_tabAtOnceAfterAnswering_data() {
-            return [{tag: "the page behind"}, {tag: "a question opened meanwhile", second: true}]
+            return [{tag: "the page behind"}, {tag: "a question opened meanwhile", second: true},
+                    // As a closing popup may hand them on to whichever it finds.
+                    {tag: "a question opened meanwhile, the keys left in the closing one", second: true,
+                     keysLeft: true}]
         }
 
         function test_tabAtOnceAfterAnswering(data) {
@@ -192,6 +195,8 @@ Item {
             const secondAnswers = second ? answers(second) : []
             if (second)
                 second.open()
+            if (data.keysLeft)
+                first.standardButton(Dialog.Cancel).forceActiveFocus()
             const target = second ? second.standardButton(Dialog.Cancel) : row.first
             const scope = second ? second.contentItem.parent : row
             for (let i = 0; i < 5 && focused() !== target; ++i) {
