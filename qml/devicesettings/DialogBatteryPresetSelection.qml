@@ -21,6 +21,19 @@ VDialog {
         return Array.isArray(list.model) ? list.model[index] : undefined;
     }
 
+    // Up and Down take the row above or below, as in a desktop list of
+    // choices, and bring it into sight.
+    function _step(from, by) {
+        const to = from + by
+        if (to < 0 || to >= list.count)
+            return
+        list.currentIndex = to
+        list.positionViewAtIndex(to, ListView.Contain)
+        const row = list.itemAtIndex(to)
+        if (row)
+            row.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     standardButtons: Dialog.Cancel | Dialog.Ok
     padding: 0
 
@@ -61,6 +74,14 @@ VDialog {
                 text: name
                 checked: index === list.currentIndex
                 onClicked: list.currentIndex = index
+                Keys.onUpPressed: root._step(index, -1)
+                Keys.onDownPressed: root._step(index, 1)
+
+                // Return answers with the row that has the keys.
+                function commit() {
+                    list.currentIndex = index
+                    return true
+                }
 
                 // Preset names are typed by users: never let them render as markup.
                 contentItem: VLabel {

@@ -111,6 +111,8 @@ Rectangle {
     // Tab reaches the row as it reaches a button; a row with a control of
     // its own (a switch, a list) leaves the keys to that control.
     activeFocusOnTab: acceptMouseEvents
+    // Up and Down go to the row above or below (ShownTabChain).
+    readonly property bool listRow: true
     Keys.onPressed: event => {
         if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
             return

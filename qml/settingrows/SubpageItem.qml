@@ -34,6 +34,8 @@ Rectangle {
 
     // Tab reaches the row; Space or Return opens its page as a click does.
     activeFocusOnTab: true
+    // Up and Down go to the row above or below (ShownTabChain).
+    readonly property bool listRow: true
     Keys.onPressed: event => {
         if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
             return

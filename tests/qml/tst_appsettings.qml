@@ -489,9 +489,11 @@ TestCase {
         // Its layouts place the options before the next frame, which a
         // loaded machine can hold back.
         waitForRendering(row.dialog.contentItem)
-        findChild(row.dialog.contentItem, "listView").positionViewAtIndex(index, ListView.Contain)
         const radio = findChild(row.dialog.contentItem, "radioButton" + index)
         verify(radio, "no option " + index)
+        // Scrolled as a user scrolls to it.
+        const list = findChild(row.dialog.contentItem, "listView")
+        list.contentY = Math.max(0, Math.min(radio.parent.y, list.contentHeight - list.height))
         mouseClick(radio)
         mouseClick(row.dialog.standardButton(Dialog.Ok))
         tryVerify(function () { return !row.dialog.visible })

@@ -187,10 +187,15 @@ Item {
                     keyClick(key)
                     const name = key === Qt.Key_Return ? "Return" : "Space"
                     if (button.checkable) {
-                        // A radio button is chosen, not toggled.
+                        // A radio button is chosen, not toggled; in a list of
+                        // options Return answers with the one it is on.
+                        const option = button.autoExclusive && dialog.currentIndex !== undefined
                         if (key === Qt.Key_Space)
                             verify(button.autoExclusive ? button.checked : button.checked !== checked,
                                    "Space did not toggle " + names[k])
+                        else if (option)
+                            verify(button.checked && made.answers.join(",") === "accepted",
+                                   "Return did not answer with " + names[k] + ": " + made.answers)
                         else
                             compare(button.checked, checked, "Return toggled " + names[k])
                     } else {

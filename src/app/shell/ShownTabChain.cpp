@@ -46,10 +46,59 @@ QList<QQuickItem*> paintOrder(const QQuickItem* item)
     return children;
 }
 
+bool transitionRuns(const QObject* popup, const char* which)
+{
+    const auto* transition = popup->property(which).value<QObject*>();
+    return transition && transition->property("running").toBool();
+}
+
+// The popup that the item lays out (its content's item holds it), or null.
+const QObject* popupOf(const QQuickItem* item)
+{
+    return item->inherits("QQuickPopupItem") ? item->parent() : nullptr;
+}
+
+// A popup that closes stays drawn through its exit transition, its dim
+// (stacked right beneath it) fading out too: a dialog opened meanwhile must
+// not share its keys with it, nor the page the dim uncovers be held hidden.
+bool leaving(const QQuickItem* item)
+{
+    const QQuickItem* popupItem = item;
+    const QQuickItem* overlay = item->parentItem();
+    if (!popupOf(item) && overlay && overlay->inherits("QQuickOverlay")) {
+        const QList<QQuickItem*> layers = overlay->childItems();
+        const qsizetype at = layers.indexOf(const_cast<QQuickItem*>(item));
+        popupItem = at >= 0 && at + 1 < layers.size() ? layers[at + 1] : nullptr;
+    }
+    const QObject* popup = popupItem ? popupOf(popupItem) : nullptr;
+    return popup && transitionRuns(popup, "exit");
+}
+
+// Whether the item or one above it has faded out or is on its way out. A
+// popup that opens fades in from nothing, and the keys typed as it opens are
+// meant for it.
+bool leavingOrFaded(const QQuickItem* item)
+{
+    for (const QQuickItem* it = item; it; it = it->parentItem()) {
+        if (leaving(it))
+            return true;
+        // Of the pages of a stack only the current one stays: the one it
+        // covers is hidden, and the one it replaces is sliding out.
+        const QQuickItem* stack = it->parentItem();
+        if (stack && stack->inherits("QQuickStackView") &&
+            stack->property("currentItem").value<QQuickItem*>() != it)
+            return true;
+        const QObject* popup = popupOf(it);
+        if (it->opacity() <= 0 && !(popup && transitionRuns(popup, "enter")))
+            return true;
+    }
+    return false;
+}
+
 // The item drawn on top at `scenePos` below `item`, leaving out `skip`.
 QQuickItem* topAt(QQuickItem* item, const QPointF& scenePos, const QQuickItem* skip)
 {
-    if (item == skip || !item->isVisible() || item->opacity() <= 0)
+    if (item == skip || !item->isVisible() || item->opacity() <= 0 || leaving(item))
         return nullptr;
     const QPointF local = item->mapFromScene(scenePos);
     const bool inside = QRectF(0, 0, item->width(), item->height()).contains(local);
@@ -98,6 +147,18 @@ bool scrollsVertically(const QQuickItem* item)
            item->property("contentHeight").toReal() > item->height() + 0.5;
 }
 
+// Items that take Tab for their own: a web page moves between its own
+// fields, a text area that types Tab as a character keeps it.
+bool keepsTab(const QQuickItem* item)
+{
+    if (item->inherits("QQuickTextEdit") && !item->property("tabChangesFocus").toBool())
+        return true;
+    for (const QQuickItem* it = item; it; it = it->parentItem())
+        if (it->inherits("QQuickWebEngineView") || it->inherits("QQuickWebView"))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void ShownTabChain::install()
@@ -112,9 +173,7 @@ void ShownTabChain::install()
 bool ShownTabChain::isShown(QQuickItem* item, qreal* scroll, QQuickItem** list)
 {
     QQuickWindow* window = item->window();
-    // Opacity is no test: a dialog fades in, and the keys typed as it
-    // opens are meant for it.
-    if (!window || !item->isVisible())
+    if (!window || !item->isVisible() || leavingOrFaded(item))
         return false;
     // A dialog opened in this same pass is laid out only with the next
     // frame: until then its layouts have given their items no size. Each
@@ -204,6 +263,101 @@ bool ShownTabChain::isShown(QQuickItem* item, qreal* scroll, QQuickItem** list)
     return true;
 }
 
+namespace {
+
+// A row of a list or of a page of settings says so with `listRow`; a
+// control in it is a row's too.
+QQuickItem* rowOf(QQuickItem* item)
+{
+    for (QQuickItem* it = item; it; it = it->parentItem())
+        if (it->property("listRow").toBool())
+            return it;
+    return nullptr;
+}
+
+QQuickItem* scrollerOf(const QQuickItem* item)
+{
+    for (QQuickItem* it = item->parentItem(); it; it = it->parentItem())
+        if (it->inherits("QQuickFlickable"))
+            return it;
+    return nullptr;
+}
+
+// Up and Down move between rows only where nothing else takes them: on a
+// row itself, or on a button, switch or box in it (a number field or a
+// slider steps its value with them).
+bool movesBetweenRows(QQuickItem* item)
+{
+    QQuickItem* row = rowOf(item);
+    return row && (row == item || item->inherits("QQuickAbstractButton"));
+}
+
+// The popup on top that stays open, or else the window's content.
+QQuickItem* shownTop(QQuickWindow* window)
+{
+    const QList<QQuickItem*> items = window->contentItem()->childItems();
+    for (QQuickItem* overlay : items) {
+        if (!overlay->inherits("QQuickOverlay"))
+            continue;
+        const QList<QQuickItem*> layers = overlay->childItems();
+        for (auto it = layers.crbegin(); it != layers.crend(); ++it)
+            if (popupOf(*it) && (*it)->isVisible() && !leaving(*it))
+                return *it;
+    }
+    return window->contentItem();
+}
+
+} // namespace
+
+bool ShownTabChain::focusShown(QQuickItem* from, QQuickItem* to, bool backward)
+{
+    qreal scroll = 0;
+    QQuickItem* list = nullptr;
+    if (!isShown(to, &scroll, &list))
+        return false;
+    if (list)
+        list->setProperty("contentY", list->property("contentY").toReal() + scroll);
+    to->forceActiveFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    // A focus scope hands the focus on to the item it last held: the one
+    // the focus came from, or one that Tab does not stop at.
+    const QQuickItem* now = from->window()->activeFocusItem();
+    return now != from && (now == to || now->activeFocusOnTab());
+}
+
+void ShownTabChain::moveToRow(QQuickItem* item, bool up)
+{
+    // The rows above or below in the same list, nearest first, whatever
+    // order the list made its rows in.
+    QQuickItem* row = rowOf(item);
+    const QQuickItem* scroller = scrollerOf(row);
+    const QQuickItem* content =
+        scroller ? scroller->property("contentItem").value<QQuickItem*>() : nullptr;
+    const auto top = [content](const QQuickItem* it) {
+        return content ? it->mapToItem(content, QPointF()).y() : it->mapToScene(QPointF()).y();
+    };
+    const qreal from = top(row);
+    QList<std::pair<qreal, QQuickItem*>> rows;
+    QSet<QQuickItem*> seen;
+    for (QQuickItem* next = item->nextItemInFocusChain(true);
+         next && next != item && !seen.contains(next); next = next->nextItemInFocusChain(true)) {
+        seen.insert(next);
+        QQuickItem* other = rowOf(next);
+        if (!other || other == row || !next->isVisible() || !next->isEnabled() ||
+            scrollerOf(other) != scroller)
+            continue;
+        const qreal distance = up ? from - top(other) : top(other) - from;
+        if (distance > 0 && std::none_of(rows.cbegin(), rows.cend(), [other](const auto& r) {
+                return rowOf(r.second) == other;
+            }))
+            rows.append({distance, next});
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, next] : std::as_const(rows))
+        if (focusShown(item, next, up))
+            return;
+}
+
 bool ShownTabChain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -214,29 +368,30 @@ bool ShownTabChain::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
+    if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+        !(key->modifiers() & Qt::ShiftModifier) && movesBetweenRows(item)) {
+        moveToRow(item, key->key() == Qt::Key_Up);
+        event->accept();
+        return true;
+    }
     const bool backward = key->key() == Qt::Key_Backtab ||
                           (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
     if (!backward && key->key() != Qt::Key_Tab)
         return false;
-    // A text area that takes Tab as a character keeps it.
-    if (item->inherits("QQuickTextEdit") && !item->property("tabChangesFocus").toBool())
+    if (keepsTab(item))
         return false;
+    // The keys may be left in a dialog that is closing or gone as another
+    // opens (a closing popup hands them to whichever it finds): Tab then
+    // goes on in the dialog on top, not round the one on its way out.
+    QQuickItem* from = item;
+    if (!item->isVisible() || leavingOrFaded(item))
+        from = shownTop(item->window());
     QSet<QQuickItem*> seen;
-    for (QQuickItem* next = item->nextItemInFocusChain(!backward);
+    for (QQuickItem* next = from->nextItemInFocusChain(!backward);
          next && next != item && !seen.contains(next);
          next = next->nextItemInFocusChain(!backward)) {
         seen.insert(next);
-        qreal scroll = 0;
-        QQuickItem* list = nullptr;
-        if (!isShown(next, &scroll, &list))
-            continue;
-        if (list)
-            list->setProperty("contentY", list->property("contentY").toReal() + scroll);
-        next->forceActiveFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        // A focus scope hands the focus on to the item it last held: the one
-        // the focus came from, or one that Tab does not stop at.
-        const QQuickItem* now = item->window()->activeFocusItem();
-        if (now != item && (now == next || now->activeFocusOnTab()))
+        if (focusShown(item, next, backward))
             break;
     }
     // With nothing else shown, the focus stays where it is.

@@ -10,6 +10,8 @@ class QQuickItem;
 // beside the one shown): the focus would go where nobody sees it, and Space
 // would press what is not there. An item in a list that scrolls up and down
 // stays in the chain; the list scrolls it into sight when it takes the focus.
+// Up and Down move between the rows of a list or a page of settings (items
+// with `listRow` set), as in a desktop list.
 class ShownTabChain : public QObject
 {
     Q_OBJECT
@@ -27,4 +29,9 @@ protected:
 
 private:
     using QObject::QObject;
+
+    // Gives `to` the focus if it is shown, scrolled into sight; whether the
+    // focus is now there.
+    static bool focusShown(QQuickItem* from, QQuickItem* to, bool backward);
+    static void moveToRow(QQuickItem* item, bool up);
 };

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import qml
 import "../../../qml/webview/WebViewPlatform.js" as WebViewPlatform
@@ -34,6 +35,26 @@ Item {
     }
 
     readonly property url pageUrl: Qt.resolvedUrl("data/page.html")
+
+    Component {
+        id: pageWithButtonComponent
+        Item {
+            property alias view: view
+            property alias button: button
+            anchors.fill: parent
+            PooledWebView {
+                id: view
+                width: 200
+                height: parent.height
+                url: Qt.resolvedUrl("data/twofields.html")
+            }
+            Button {
+                id: button
+                x: 210
+                text: "Beside"
+            }
+        }
+    }
 
     TestCase {
         name: "WebViews"
@@ -148,6 +169,36 @@ Item {
             item.hold = false
             wait(500)
             compare(item.capturedImage, "")
+        }
+
+        // Tab and Shift+Tab move between the fields of the page, as in a
+        // browser; the keys stay in the web view, not on the button beside.
+        function test_tabStaysInThePage() {
+            const page = createTemporaryObject(pageWithButtonComponent, top)
+            loadSpy.target = page.view
+            waitForStatus(loadSpy, PooledWebView.LoadSucceededStatus)
+            // The page's focused field, asked again until it is `field`.
+            const focusedField = field => {
+                const answer = {id: null}
+                const ask = () => page.view.runJavaScript("document.activeElement.id", r => answer.id = r)
+                ask()
+                tryVerify(() => {
+                    if (answer.id !== null && answer.id !== field) {
+                        answer.id = null
+                        ask()
+                    }
+                    return answer.id === field
+                }, 10000, "the page's focus is not on \"" + field + "\"")
+            }
+            waitForRendering(page.view)
+            mouseClick(page.view, 40, 25)
+            focusedField("first")
+            keyClick(Qt.Key_Tab)
+            focusedField("second")
+            verify(!page.button.activeFocus, "the button beside took the keys")
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            focusedField("first")
+            verify(!page.button.activeFocus, "the button beside took the keys")
         }
 
         // The pool's lending, driven directly: this platform never borrows.
