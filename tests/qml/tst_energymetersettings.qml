@@ -283,6 +283,11 @@ Item {
 
         function test_manualFromAutomatic(data) {
             var settings = openSettings(networkValues)
+            // Clicked where a user sees it: once the panel has slid in.
+            var panel = settings
+            while (panel.outOfSight === undefined)
+                panel = panel.parent
+            tryCompare(panel.anchors, "rightMargin", 0)
             var row = findChild(settings, "ipConfigurationRow")
             mouseClick(findChild(row, "valueButton"))
             tryCompare(row.dialog, "opened", true)
