@@ -80,6 +80,7 @@ SettingItemSwitch {
     VMessageDialog {
         id: offDialog
         objectName: "chargerOffDialog"
+        destructive: true
         modal: true
         closePolicy: Popup.NoAutoClose
         text: root.chargerModeSelected ? root.chargerOffText : qsTr("The power output will be disabled.")

@@ -473,6 +473,7 @@ SettingsPage {
     VMessageDialog {
         id: dialogConfirmSignOut
         objectName: "dialogConfirmSignOut"
+        destructive: true
         title: qsTr("QPN")
         text: qsTr("Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.")
         Material.accent: VStyle.backgroundProfileContrastColor

@@ -67,15 +67,11 @@ VDialog {
             editable: true
         }
 
-        VLabel {
+        RefusalLine {
             id: _refusal
             objectName: "refusalLabel"
             Layout.fillWidth: true
-            text: _spinBox.refusalText
-            visible: text !== ""
-            color: VStyle.errorTextColor
-            wrapMode: Label.WordWrap
-            horizontalAlignment: Text.AlignHCenter
+            field: _spinBox
         }
     }
 }

@@ -108,10 +108,15 @@ VDialog {
                 if (checked) {
                     root.asPastNDays = root.defaultPastNDays
                     pastDaysSpinBox.realValue = root.defaultPastNDays
-                    pastDaysSpinBox.onShowSetup()
                 } else {
                     root.asPastNDays = 0
                 }
+            }
+            // Chosen by click or Space: the count takes the keys, its text
+            // selected, so the number typed at once is the count asked for.
+            onClicked: {
+                if (checked)
+                    root.giveKeysTo(pastDaysSpinBox.textInput)
             }
         }
 
@@ -132,6 +137,12 @@ VDialog {
                     root.checkOkButton()
                 }
             }
+        }
+
+        RefusalLine {
+            objectName: "pastDaysRefusal"
+            Layout.fillWidth: true
+            field: pastDaysSpinBox
         }
 
         VLabel {

@@ -25,6 +25,20 @@ Dialog {
     // text its setting can take (a field may say so with `holdsValue` and
     // take its typed text with `commit()`).
     property var entries: entry !== null ? [entry] : []
+    // A dialog that names none has its editable text fields for entries, in
+    // the order they stand: the first one shown takes the keys on open, so
+    // what is typed at once after the click is the entry, and Return never
+    // answers with texts the user has not seen the keys reach.
+    property var _foundEntries: []
+    readonly property var _entries: entries.length > 0 ? entries : _foundEntries
+    property Item _openingEntry: null
+    // A question that guards a step which loses something (settings
+    // restored to factory, records or files deleted, a device powered off
+    // or its state of charge overwritten, a certificate trusted): it opens
+    // on the answer that does nothing, so a Return typed at once, or meant
+    // for the button that asked, cannot take the step. Where the answer
+    // loses nothing, the answer that goes on stays the default.
+    property bool destructive: false
     // The field beneath that asks again once this message is answered (a
     // wrong password's): it takes the keys, its text selected, the moment
     // the answer is given, so the keys typed next are the new entry.
@@ -42,7 +56,7 @@ Dialog {
     property bool _okSaid: false
 
     readonly property bool _entriesHoldValues: {
-        for (const item of entries) {
+        for (const item of _entries) {
             if (item && item.visible && item.enabled
                     && (item.holdsValue === false || item.acceptableInput === false))
                 return false
@@ -80,13 +94,16 @@ Dialog {
             ok.enabled = Qt.binding(() => root._okAllowed && root._entriesHoldValues)
     }
     function _holdsNumbers() {
-        return entries.some(item => item.holdsValue !== undefined)
+        return _entries.some(item => item.holdsValue !== undefined)
     }
 
     // What Return presses where no push button has the focus: OK, or else
-    // the button that answers a message without one.
+    // the button that answers a message without one; for a destructive
+    // question the button that declines.
     function _defaultButton() {
-        for (const which of [Dialog.Ok, Dialog.Yes, Dialog.Save, Dialog.Close]) {
+        const order = destructive ? [Dialog.No, Dialog.Cancel, Dialog.Close]
+                                  : [Dialog.Ok, Dialog.Yes, Dialog.Save, Dialog.Close]
+        for (const which of order) {
             const button = standardButton(which)
             if (button)
                 return button
@@ -95,14 +112,44 @@ Dialog {
     }
 
     function _nextEntry(item) {
-        const at = entries.indexOf(item)
+        const at = _entries.indexOf(item)
         if (at < 0)
             return null
-        for (let i = at + 1; i < entries.length; ++i) {
-            if (_entryKeys._usable(entries[i]))
-                return entries[i]
+        for (let i = at + 1; i < _entries.length; ++i) {
+            if (_entryKeys._usable(_entries[i]))
+                return _entries[i]
         }
         return null
+    }
+
+    // A text field the user can type into; a spin box's own field counts,
+    // a read-only text does not.
+    function _isField(item) {
+        return item.readOnly === false && item.cursorPosition !== undefined
+                && typeof item.selectAll === "function"
+    }
+    function _fieldsIn(item, found) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const c = item.children[i]
+            if (_isField(c))
+                found.push(c)
+            else
+                _fieldsIn(c, found)
+        }
+        return found
+    }
+    // The named entry, else the first entry shown.
+    function _firstEntry() {
+        if (entry !== null)
+            return entry
+        return _entries.find(item => _entryKeys._usable(item)) || null
+    }
+
+    // The keys to a field of this dialog, its text selected so that what is
+    // typed next replaces it: for a choice that shows the field it asks for.
+    function giveKeysTo(item) {
+        if (_entryKeys._usable(item))
+            _entryKeys.focusItem(item)
     }
 
     // Return's one rule: the focused field commits its text first (a
@@ -209,12 +256,14 @@ Dialog {
     onAboutToShow: {
         // The style makes the buttons late and anew with standardButtons.
         _entryKeys.defaultItem = acceptsOnEnter ? _defaultButton() : null
+        if (entry === null && entries.length === 0 && contentItem)
+            _foundEntries = _fieldsIn(contentItem, [])
         _bindOk()
         _shown = true
     }
     // A text still typed in a field counts, also when OK is clicked.
     onAccepted: {
-        for (const item of entries) {
+        for (const item of _entries) {
             if (_entryKeys._usable(item) && typeof item.commit === "function")
                 item.commit()
         }
@@ -242,8 +291,10 @@ Dialog {
     // The entry is only visible once the popup is; the focus goes to it then,
     // still inside open().
     onVisibleChanged: {
-        if (visible && _shown && !_reopening)
+        if (visible && _shown && !_reopening) {
+            _openingEntry = _firstEntry()
             _entryKeys.focusEntry()
+        }
     }
 
     // Beside the content, not in it: the content's size is that of the one
@@ -251,7 +302,7 @@ Dialog {
     readonly property EntryKeys _entryKeys: EntryKeys {
         parent: root.contentItem ? root.contentItem.parent : null
         active: root._shown
-        entry: root.entry
+        entry: root.entry !== null ? root.entry : root._openingEntry
         accepts: root.acceptsOnEnter
         cancels: root.cancelsOnEscape && !(root.closePolicy & Popup.CloseOnEscape)
         onAcceptPressed: root.acceptFromKeys()

@@ -72,11 +72,11 @@ SpinBox {
         if (reason === "")
             return ""
         var sample = Number(12345678).toLocaleString(locale, 'f', 0)
-        // A whole-number field takes no decimals: the mark that would write
-        // them is the one to leave out.
+        // A whole-number field takes no decimals: the mark typed is the one
+        // to leave out, whichever the locale writes decimals with.
         if (reason === "mark" && decimals <= 0)
             return qsTr("Enter a whole number without “%1”, grouped as in %2 or not at all")
-                    .arg(locale.decimalPoint).arg(sample)
+                    .arg(_read(text).mark).arg(sample)
         if (reason === "mark")
             return qsTr("Write decimals after “%1” and thousands without a mark").arg(locale.decimalPoint)
         if (reason === "grouping")

@@ -208,6 +208,7 @@ Pane {
     VMessageDialog {
         id: clearHistoryDialog
         objectName: "clearHistoryDialog"
+        destructive: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

@@ -229,6 +229,7 @@ SettingsPage {
     VMessageDialog {
         id: synchronizeDialog
         objectName: "synchronizeDialog"
+        destructive: true
         modal: true
         title: qsTr("Synchronize")
         text: qsTr("Set battery SOC to 100%?")
@@ -239,6 +240,7 @@ SettingsPage {
     VMessageDialog {
         id: zeroCurrentDialog
         objectName: "zeroCurrentDialog"
+        destructive: true
         modal: true
         title: qsTr("Calibrate zero current?")
         textFormat: Text.RichText

@@ -228,6 +228,7 @@ SettingsPage {
     VMessageDialog {
         id: auxDialog
         objectName: "auxInputDialog"
+        destructive: true
         modal: true
         title: qsTr("Aux input mode")
         textFormat: Text.RichText

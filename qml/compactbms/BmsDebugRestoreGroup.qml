@@ -38,6 +38,7 @@ ItemsGroup {
     VMessageDialog {
         id: restoreDialog
         objectName: "restoreDialog"
+        destructive: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         title: qsTr("Restore device?")

@@ -46,6 +46,7 @@ VButton {
     VMessageDialog {
         id: clearHistoryDialog
         objectName: "clearHistoryDialog"
+        destructive: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

@@ -286,6 +286,7 @@ DevicePage {
     VMessageDialog {
         id: sclOnOffDialog
         objectName: "sclOnOffDialog"
+        destructive: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         text: root.productText + root.extraText

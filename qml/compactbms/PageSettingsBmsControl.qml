@@ -47,6 +47,7 @@ SettingsPage {
     VMessageDialog {
         id: resetDialog
         objectName: "resetDialog"
+        destructive: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

@@ -293,6 +293,7 @@ DeviceSettingsPage {
     VMessageDialog {
         id: synchronizeDialog
         objectName: "synchronizeDialog"
+        destructive: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

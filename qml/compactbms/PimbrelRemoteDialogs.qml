@@ -90,6 +90,7 @@ Item {
     VMessageDialog {
         id: powerOffDialog
         objectName: "powerOffDialog"
+        destructive: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

@@ -491,6 +491,7 @@ Pane {
     VMessageDialog {
         id: storeSettings
         objectName: "storeSettings"
+        destructive: true
         title: qsTr("Store settings")
         text: qsTr("While storing settings the inverter will be switched off for a few seconds.")
         standardButtons: Dialog.Yes | Dialog.No

@@ -11,6 +11,7 @@ VMessageDialog {
     id: pvDialog
 
     objectName: "pvResetDialog"
+    destructive: true
     // The solar charger's PV short-relay item: its bits say whether the
     // relay may be reset now, and 0x07 resets it.
     property var relay: null

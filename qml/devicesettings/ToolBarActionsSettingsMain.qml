@@ -521,6 +521,7 @@ RowLayout {
     VMessageDialog {
         id: resetDialog
         objectName: "resetDialog"
+        destructive: true
         title: qsTr("Restore device?")
         text: qsTr("All settings will reset to factory defaults.")
         standardButtons: Dialog.Yes | Dialog.No
@@ -533,6 +534,7 @@ RowLayout {
     VMessageDialog {
         id: replaceDialog
         objectName: "replaceDialog"
+        destructive: true
         title: qsTr("Replace file?")
         standardButtons: Dialog.Yes | Dialog.No
         onAccepted: root.saveTo(root._pendingPath)

@@ -87,6 +87,7 @@ Pane {
     VMessageDialog {
         id: energyCountersResetDialog
         objectName: "energyCountersResetDialog"
+        destructive: true
 
         readonly property string preText: qsTr("Reset the energy meters means that all energy counters will reset to zero and past data will be lost.")
         readonly property string warnText: qsTr("<b>WARNING: This action will cause previous readings to be lost.</b>")

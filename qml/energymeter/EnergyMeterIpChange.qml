@@ -252,7 +252,9 @@ Item {
             root.configurationHasStarted = false
             root.configurationHasFinished = false
             root.configurationCancelled = false
-            addressField.value = root.dotted(root._s ? root._s.ipv4address : null)
+            // On DHCP the meter's address is a lease, not one the user
+            // chose: the fixed address is typed, never taken over unseen.
+            addressField.value = root.isDhcpEnabledFlag ? "" : root.dotted(root._s ? root._s.ipv4address : null)
             netmaskField.value = root.dotted(root._s ? root._s.ipv4subnetMask : null)
             gatewayField.value = root.dotted(root._s ? root._s.ipv4defaultGateway : null)
             enableOkButton(Qt.binding(() => networkEditDialog.allValid))
@@ -296,6 +298,7 @@ Item {
     VMessageDialog {
         id: enableDhcpDialog
         objectName: "enableDhcpDialog"
+        destructive: true
 
         parent: Overlay.overlay
         anchors.centerIn: parent

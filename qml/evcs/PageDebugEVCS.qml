@@ -153,6 +153,7 @@ SettingsPage {
     VMessageDialog {
         id: resetTestsDialog
         objectName: "resetTestsDialog"
+        destructive: true
         title: qsTr("Restore all test statuses?")
         standardButtons: Dialog.Yes | Dialog.No
         onAccepted: root.resetTests.setValue(1)

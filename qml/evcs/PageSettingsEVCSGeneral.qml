@@ -401,6 +401,7 @@ SettingsPage {
     VMessageDialog {
         id: rebootDialog
         objectName: "rebootDialog"
+        destructive: true
         title: qsTr("Reboot")
         text: qsTr("Are you sure you want to reboot the EVCS?")
         standardButtons: Dialog.Yes | Dialog.Cancel

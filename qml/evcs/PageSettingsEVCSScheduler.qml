@@ -277,6 +277,7 @@ DeviceSettingsPage {
     VMessageDialog {
         id: deleteDialog
         objectName: "deleteDialog"
+        destructive: true
         property int position: -1
         title: qsTr("Delete Schedule")
         text: qsTr("Are you sure you wish to delete this schedule?")

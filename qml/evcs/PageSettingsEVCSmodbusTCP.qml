@@ -148,6 +148,7 @@ SettingsPage {
     VMessageDialog {
         id: removelastdialog
         objectName: "removeLastDialog"
+        destructive: true
         title: qsTr("List cannot be empty!")
         text: qsTr("Removing this address will disable the IP whitelist feature. Continue?")
         standardButtons: Dialog.Ok | Dialog.Cancel

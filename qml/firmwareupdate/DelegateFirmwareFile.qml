@@ -112,6 +112,7 @@ Button {
     VMessageDialog {
         id: removeDialog
         objectName: "removeDialog"
+        destructive: true
         parent: Overlay.overlay
         title: qsTr("Remove file")
         text: qsTr("Remove %1?").arg(escapeHtml(root.fileName))

@@ -219,6 +219,7 @@ VPage {
 
     VMessageDialog {
         id: replaceDialog
+        destructive: true
 
         property string path: ""
         // Asked by START: Yes goes on with the conversion.

@@ -73,6 +73,7 @@ Loader {
                 id: peWarning
 
                 objectName: "peWarning"
+                destructive: true
                 text: qsTr("Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.<br><br>Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.")
                 onAccepted: {
                     if (peMonitorRow.device.valid)
@@ -106,6 +107,7 @@ Loader {
 
             VMessageDialog {
                 id: lomWarning
+                destructive: true
 
                 property var row: null
 

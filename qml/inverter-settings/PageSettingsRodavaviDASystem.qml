@@ -246,6 +246,7 @@ SettingsPage {
         id: missingPhaseDialog
 
         objectName: "missingPhaseDialog"
+        destructive: true
         title: qsTr("Missing phase")
         closePolicy: Popup.NoAutoClose
         text: qsTr("Setting this value to Yes on a 2 or 3-phase system will make the system to continue working even if not all phases are powered, this might damage connected loads.")

@@ -59,6 +59,7 @@ Loader {
             VMessageDialog {
                 id: syncDialog
                 objectName: "syncDialog"
+                destructive: true
                 closePolicy: Popup.NoAutoClose
                 title: qsTr("Synchronize")
                 text: qsTr("Set battery SOC to 100%?")

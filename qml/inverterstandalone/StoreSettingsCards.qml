@@ -34,6 +34,7 @@ Column {
     VMessageDialog {
         id: storeQuestion
         objectName: "storeSettings"
+        destructive: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         title: qsTr("Store settings")

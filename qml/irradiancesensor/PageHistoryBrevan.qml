@@ -552,6 +552,7 @@ Pane {
     VMessageDialog {
         id: clearDialog
         objectName: "clearHistoryDialog"
+        destructive: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

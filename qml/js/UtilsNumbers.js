@@ -82,8 +82,28 @@ function groupedDigits(whole, locale) {
     return threes ? digits : null
 }
 
-function refused(reason) {
-    return { digits: "", refusal: reason }
+function refused(reason, mark) {
+    return { digits: "", refusal: reason, mark: mark === undefined ? "" : mark }
+}
+
+// Whether the digits of a text come from more than one script (ASCII,
+// Arabic-Indic, Eastern Arabic-Indic, full-width): "1\u0662" is no number a
+// keyboard writes, and read as 12 it would be a guess.
+function mixesDigitScripts(text) {
+    var scripts = {}
+    var found = 0
+    for (var i = 0; i < text.length; ++i) {
+        var code = text.charCodeAt(i)
+        var script = code >= 0x30 && code <= 0x39 ? "ascii"
+                   : code >= 0x0660 && code <= 0x0669 ? "arabic"
+                   : code >= 0x06F0 && code <= 0x06F9 ? "eastern"
+                   : code >= 0xFF10 && code <= 0xFF19 ? "wide" : ""
+        if (script !== "" && !scripts[script]) {
+            scripts[script] = true
+            ++found
+        }
+    }
+    return found > 1
 }
 
 // A typed number as plain digits with a point ("-1234.5"), or why it is
@@ -95,13 +115,17 @@ function refused(reason) {
 //    and decimals alike;
 //  - "grouping": group marks where the locale writes none ("150,000" in
 //    Indian English, which writes "1,50,000").
+// A "mark" refusal names the mark typed in `mark`.
 // A "." or "," that occurs twice, or before the other one, groups: it cannot
 // mark decimals. One alone groups only where `locale` writes its group mark
 // so, before a first group that is not 0; else it marks the decimals. In a
 // `whole` field the locale's own grouping stands ("1,500" is 1500 in
 // English, "1.500" in Spanish, "0,030" is no whole number). Digits of other
-// scripts count as the digits they are (see plainDigits).
+// scripts count as the digits they are (see plainDigits), as long as one
+// number keeps to one script.
 function readTypedNumber(str, locale, whole) {
+    if (mixesDigitScripts(String(str)))
+        return refused("number")
     var text = plainDigits(String(str).trim()).replace(/\u2212/g, "-")
     var number = /^([+-]?)([0-9.,'\u2019\s\u00A0\u00B7\u2007\u2009\u202F\u066B\u066C]*)$/.exec(text)
     if (!number)
@@ -132,11 +156,11 @@ function readTypedNumber(str, locale, whole) {
             if (own === null || !samePositions(markPositions(body), own))
                 return refused("grouping")
             if (!whole)
-                return refused("mark")
+                return refused("mark", single)
         } else if (whole && /^\d{3}$/.test(body.substring(at + 1)) && /^[1-9]/.test(body)) {
             // "1.000" in an English whole-number field: one, to the field,
             // and a thousand to a German who types as at home.
-            return refused("mark")
+            return refused("mark", single)
         } else {
             decimal = single
         }
@@ -155,7 +179,7 @@ function readTypedNumber(str, locale, whole) {
     if (digits + fraction === "")
         return refused("number")
     return { digits: sign + (digits === "" ? "0" : digits) + (fraction === "" ? "" : "." + fraction),
-             refusal: "" }
+             refusal: "", mark: "" }
 }
 
 // The number of a typed text (see readTypedNumber), in `locale` or else the

@@ -402,6 +402,7 @@ SettingsPageKxBusUnit {
     VMessageDialog {
         id: disableBmsDialog
         objectName: "disableBmsDialog"
+        destructive: true
         parent: Overlay.overlay
         title: qsTr("Disable ZI.Var BMS")
         text: qsTr("Make sure to disconnect any connected ZI.Var BMS before disabling this setting because it will be automatically re-enabled when a ZI.Var BMS is detected.")

@@ -354,6 +354,11 @@ Item {
                 visible: root.currentLimitIsAdjustable
                 enabled: visible
             }
+            RefusalLine {
+                objectName: "currentLimitRefusal"
+                Layout.fillWidth: true
+                field: currentLimitDialogSpinBox
+            }
         }
     }
 

@@ -173,6 +173,7 @@ Rectangle {
 
     VMessageDialog {
         id: confirmation
+        destructive: true
         title: ""
         text: ""
         standardButtons: Dialog.Ok | Dialog.Cancel

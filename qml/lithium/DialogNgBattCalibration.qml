@@ -125,6 +125,7 @@ VDialog {
     VMessageDialog {
         id: confirm
         objectName: "calibrationConfirm"
+        destructive: true
         property int command: 0
         modal: true
         title: command === root.commandReset ? qsTr("Reset calibration?") : qsTr("Zero current?")

@@ -230,6 +230,7 @@ DevicePage {
     VMessageDialog {
         id: hibernateDialog
         objectName: "hibernateWarning"
+        destructive: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

@@ -247,6 +247,7 @@ DevicePage {
     VMessageDialog {
         id: trendsClearDialog
         objectName: "trendsClearDialog"
+        destructive: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

@@ -216,6 +216,7 @@ DevicePage {
     VMessageDialog {
         id: switchOffDialog
         objectName: "switchOffDialog"
+        destructive: true
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

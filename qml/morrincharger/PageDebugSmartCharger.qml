@@ -329,6 +329,7 @@ SettingsPage {
     VMessageDialog {
         id: restoreDialog
         objectName: "restoreDialog"
+        destructive: true
         title: qsTr("Restore device?")
         text: qsTr("All settings will reset to factory defaults.")
         standardButtons: Dialog.Yes | Dialog.No

@@ -210,6 +210,7 @@ Rectangle {
     VMessageDialog {
         id: removeDialog
         objectName: "removeDialog"
+        destructive: true
         title: qsTr("Remove file")
         text: qsTr("Remove %1?").arg(escapeHtml(root.fileName))
         onAccepted: {

@@ -10,6 +10,7 @@ import qml
 // the one trusted before. OK trusts it; Cancel refuses it.
 VDialog {
     id: root
+    destructive: true
 
     property string gateway: ""
     property string host: ""

@@ -388,6 +388,7 @@ SettingsPage {
     VMessageDialog {
         id: chargerOffDialog
         objectName: "chargerOffDialog"
+        destructive: true
 
         modal: true
         closePolicy: Popup.NoAutoClose

@@ -140,6 +140,7 @@ SettingsPage {
     VMessageDialog {
         id: disableDialog
         objectName: "disableDialog"
+        destructive: true
 
         modal: true
         closePolicy: Popup.NoAutoClose

@@ -6,6 +6,7 @@ import qml
 // nothing.
 VMessageDialog {
     id: root
+    destructive: true
 
     property var items: null
 

@@ -125,6 +125,7 @@ Pane {
     VMessageDialog {
         id: clearDialog
         objectName: "clearDialog"
+        destructive: true
         title: qsTr("Clear data")
         text: qsTr("Pressing OK will delete all stored trend data from this device, do you wish to continue?")
         standardButtons: Dialog.Ok | Dialog.Cancel

@@ -571,11 +571,17 @@ Item {
                 {tag: "OK", buttons: Dialog.Ok, button: Dialog.Ok, signal: "accepted"},
                 {tag: "Close", buttons: Dialog.Close, button: Dialog.Close, signal: "rejected"},
                 {tag: "Yes and No", buttons: Dialog.Yes | Dialog.No, button: Dialog.Yes, signal: "accepted"},
+                // A question that guards a wipe opens on the answer that keeps.
+                {tag: "Yes and No, destructive", buttons: Dialog.Yes | Dialog.No, destructive: true,
+                 button: Dialog.No, signal: "rejected"},
+                {tag: "OK and Cancel, destructive", buttons: Dialog.Ok | Dialog.Cancel, destructive: true,
+                 button: Dialog.Cancel, signal: "rejected"},
             ]
         }
 
         function test_messageDefaultButton(data) {
-            const message = createTemporaryObject(messageComponent, root, {text: "Done", standardButtons: data.buttons})
+            const message = createTemporaryObject(messageComponent, root, {text: "Done", standardButtons: data.buttons,
+                                                                            destructive: data.destructive === true})
             const spy = createTemporaryObject(signalSpyComponent, root, {target: message, signalName: data.signal})
             message.open()
             const button = message.standardButton(data.button)

@@ -232,6 +232,10 @@ Item {
             "/Settings/Network/Ipv4DefaultGateway": new Uint8Array([1, 1, 168, 192]).buffer
         })
 
+        // A meter on a fixed address: the dialog shows the address it keeps.
+        readonly property var fixedValues: Object.assign({}, networkValues,
+                                                         { "/Settings/Network/DhcpConfiguration": 0 })
+
         function openManual(settings) {
             var change = settings.ipChange
             change.beginManual()
@@ -246,13 +250,13 @@ Item {
             var edit = "/Settings/Network/Ipv4EditMode"
             return [
                 { tag: "address changed", address: "192.168.001.020",
-                  writes: [[dhcp, 0], [edit, 1], ["/Settings/Network/Ipv4Address", [20, 1, 168, 192]], [edit, 2]] },
-                { tag: "nothing changed", address: "192.168.1.10", writes: [[dhcp, 0], [edit, 1], [edit, 2]] }
+                  writes: [[edit, 1], ["/Settings/Network/Ipv4Address", [20, 1, 168, 192]], [edit, 2]] },
+                { tag: "nothing changed", address: "192.168.1.10", writes: [[edit, 1], [edit, 2]] }
             ]
         }
 
         function test_manualChange(data) {
-            var settings = openSettings(networkValues)
+            var settings = openSettings(fixedValues)
             var change = openManual(settings)
             compare(findChild(change.networkEditDialog, "addressField").value, "192.168.1.10")
             findChild(change.networkEditDialog, "addressField").value = data.address
@@ -263,6 +267,51 @@ Item {
                 return [w.uid.substring(service.length),
                         w.value instanceof ArrayBuffer ? Array.prototype.slice.call(new Uint8Array(w.value)) : w.value]
             }), data.writes)
+        }
+
+        // IP Configuration "Automatic" > "Manual" > OK, by a meter on DHCP:
+        // its address is a lease, not one the user chose. The address field
+        // opens empty with the keys, so what is typed at once is the address
+        // set (Return walks to the netmask and gateway, kept from the lease,
+        // and answers), and Return alone sets nothing.
+        function test_manualFromAutomatic_data() {
+            return [
+                { tag: "address typed at once", typed: "10.0.0.5" },
+                { tag: "nothing typed", typed: "" },
+            ]
+        }
+
+        function test_manualFromAutomatic(data) {
+            var settings = openSettings(networkValues)
+            // Clicked where a user sees it: once the panel has slid in.
+            var panel = settings
+            while (panel.outOfSight === undefined)
+                panel = panel.parent
+            tryCompare(panel.anchors, "rightMargin", 0)
+            var row = findChild(settings, "ipConfigurationRow")
+            mouseClick(findChild(row, "valueButton"))
+            tryCompare(row.dialog, "opened", true)
+            mouseClick(findChild(row.dialog.contentItem, "radioButton1"))
+            TestTree.clearWrites()
+            mouseClick(row.dialog.standardButton(Dialog.Ok))
+            var edit = settings.ipChange.networkEditDialog
+            verify(edit.visible)
+            for (const c of data.typed)
+                keyClick(c)
+            for (let i = 0; i < 3; ++i)
+                keyClick(Qt.Key_Return)
+            var address = findChild(edit, "addressField")
+            compare(address.value, data.typed)
+            if (data.typed === "") {
+                tryCompare(edit, "opened", true)
+                verify(edit.visible, "no address, no answer")
+                verify(!edit.standardButton(Dialog.Ok).enabled)
+                compare(meterWrites().length, 0)
+                return
+            }
+            tryCompare(window.stackView, "depth", 1, 5000, "a finished change leaves the device page")
+            compare(writes("/Settings/Network/Ipv4Address"), [[5, 0, 0, 10]])
+            compare(writes("/Settings/Network/Ipv4SubnetMask"), [])
         }
 
         function test_enableDhcp() {
@@ -335,7 +384,7 @@ Item {
         }
 
         function test_fields(data) {
-            var settings = openSettings(networkValues)
+            var settings = openSettings(fixedValues)
             var change = openManual(settings)
             var field = findChild(change.networkEditDialog, "gatewayField")
             field.textfield.text = ""

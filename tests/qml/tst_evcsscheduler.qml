@@ -133,6 +133,24 @@ Item {
             compare(w[0][1], [scenes[0], scenes[2], scenes[3]])
         }
 
+        // Return on a schedule's DELETE, and a second Return straight after:
+        // the question opens on No, so the second one keeps the schedule.
+        function test_deleteByTwoReturnsKeepsTheSchedule() {
+            var scenes = [[8, 0, 9, 0, 16, 127, 1], [10, 0, 11, 0, 16, 127, 0]]
+            var page = openScheduler(scenes)
+            tryCompare(page, "numberOfScener", 2)
+            TestTree.clearWrites()
+            var button = findChild(findChild(page, "schedule1"), "deleteButton")
+            button.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            var dialog = findChild(page, "deleteDialog")
+            verify(dialog.visible, "Return pressed DELETE")
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog, "visible", false)
+            compare(deviceWrites(), [])
+            compare(page.numberOfScener, 2)
+        }
+
         // A new schedule's times as a user picks them: keys typed at once
         // after the click turn the tumblers, Return or OK takes them, the
         // row shows what will be saved after each opening, the next opening

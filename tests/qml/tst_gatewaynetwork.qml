@@ -222,6 +222,40 @@ TestCase {
         compare(writesTo("/Network/AgentResponse"), [])
     }
 
+    // Each opening waits as the first did: its spinner is drawn and turns,
+    // whatever the last opening ended on.
+    function test_connectAgainAfterCancel_data() {
+        return [
+            { tag: "cancelled while waiting" },
+            { tag: "cancelled at the password", request: { "networkHandle": "w2", "Passphrase": "" } },
+            { tag: "cancelled after a failure", request: { "networkHandle": "w2", "error": "timeout" } },
+        ]
+    }
+
+    function test_connectAgainAfterCancel(data) {
+        TestTree.produce(uid("/Network/WifiServices"), [wifi("w2", "Quay", "idle")])
+        var page = makePage()
+        tryCompare(findChild(page, "networkRows"), "count", 1)
+        var dialog = findChild(page, "connectDialog")
+        // What draws it: the style's own item hides itself apart from
+        // the indicator's `running`.
+        var spinner = findChild(findChild(dialog, "busyIndicator"), "indicator").contentItem
+        for (var round = 0; round < 3; ++round) {
+            mouseClick(findChild(page, "networkRows").itemAt(0))
+            tryCompare(dialog, "opened", true)
+            compare(dialog.state, "waitingForAgentInput")
+            verify(spinner.visible, "opening " + (round + 1) + " shows its spinner")
+            verify(spinner.running, "opening " + (round + 1) + " turns its spinner")
+            if (data.request !== undefined) {
+                TestTree.produce(uid("/Network/AgentInputRequest"), data.request)
+                tryVerify(() => dialog.state !== "waitingForAgentInput")
+            }
+            mouseClick(findChild(dialog, "cancelButton"))
+            tryCompare(dialog, "visible", false)
+            TestTree.remove(uid("/Network/AgentInputRequest"))
+        }
+    }
+
     function test_otherGroups() {
         TestTree.produce(uid("/Network/AccessPointAvailable"), 1)
         TestTree.produce(uid("/Network/AccessPointState"), 1)

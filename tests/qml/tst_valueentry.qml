@@ -368,6 +368,10 @@ TestCase {
               locale: "en_US", value: -1500 },
             { tag: "Arabic-Indic", decimals: 0, typed: "\u0661\u0665\u0660\u0660", value: 1500 },
             { tag: "Eastern Arabic-Indic", decimals: 0, typed: "\u06F1\u06F5\u06F0\u06F0", value: 1500 },
+            // One number keeps to one script: mixed, it is no number typed.
+            { tag: "ASCII and Arabic-Indic", decimals: 0, typed: "1\u0662", refused: "number" },
+            { tag: "Arabic-Indic and Eastern", decimals: 0, typed: "\u0661\u06F2", refused: "number" },
+            { tag: "full-width and ASCII", decimals: 0, typed: "\uFF11" + "2", refused: "number" },
             // As Qt writes 1500.5 in Egyptian Arabic.
             { tag: "ar own text", decimals: 1, typed: "\u0661\u066C\u0665\u0660\u0660\u066B\u0665",
               locale: "ar_EG", value: 15005 },
@@ -426,6 +430,11 @@ TestCase {
               text: "Enter a whole number without “,”, grouped as in 12.345.678 or not at all" },
             { tag: "es 1.500 with one decimal", locale: "es_ES", decimals: 1, unit: "W", from: 0, to: 65535,
               typed: "1.500", text: "Write decimals after “,” and thousands without a mark" },
+            // The mark named is the one typed, not the locale's own.
+            { tag: "fr whole 1.500", locale: "fr_FR", decimals: 0, unit: "W", from: 0, to: 65535, typed: "1.500",
+              text: "Enter a whole number without “.”, grouped as in 12\u202F345\u202F678 or not at all" },
+            { tag: "ru whole 15.000", locale: "ru_RU", decimals: 0, unit: "W", from: 0, to: 65535, typed: "15.000",
+              text: "Enter a whole number without “.”, grouped as in 12\u00A0345\u00A0678 or not at all" },
         ]
     }
 
@@ -1248,6 +1257,47 @@ TestCase {
         mouseClick(ok)
         compare(accepted.count, 0)
         compare(dialog.asPastNDays, before)
+    }
+
+    // "Select past days" chosen by a click or by Space, then the count typed
+    // at once and Return: the count typed is the one taken. A count beyond
+    // the days kept says so under the field and answers nothing.
+    function test_dateDialogPastDaysChosen_data() {
+        return [
+            { tag: "click", space: false, typed: "7", days: 7 },
+            { tag: "Space", space: true, typed: "7", days: 7 },
+            { tag: "beyond the days kept", space: false, typed: "45" },
+        ]
+    }
+
+    function test_dateDialogPastDaysChosen(data) {
+        var dialog = createTemporaryObject(dateDialogComponent, host, { maxPastNDays: 12 })
+        var accepted = createTemporaryObject(signalSpy, testCase, { target: dialog, signalName: "accepted" })
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        var radio = dialog.pastDaysRadioButton
+        if (data.space) {
+            radio.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+        } else {
+            mouseClick(radio)
+        }
+        typeText(data.typed)
+        keyClick(Qt.Key_Return)
+        var line = findChild(dialog.contentItem, "pastDaysRefusal")
+        if (data.days !== undefined) {
+            compare(accepted.count, 1)
+            compare(dialog.asPastNDays, data.days)
+            verify(!line.visible)
+            return
+        }
+        compare(accepted.count, 0)
+        verify(dialog.visible)
+        compare(dialog.pastDaysSpinBox.textInput.text, data.typed)
+        verify(line.visible, "the refusal has its line")
+        compare(line.text, dialog.pastDaysSpinBox.refusalText)
+        verify(line.text.indexOf(dialog.pastDaysSpinBox.textFromValue(12, dialog.pastDaysSpinBox.locale)) >= 0,
+               line.text)
     }
 
     // --- Colour -----------------------------------------------------------

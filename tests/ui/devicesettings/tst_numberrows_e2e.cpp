@@ -234,6 +234,12 @@ void TestNumberRowsE2e::typedInTheLocale_data()
                               << QStringLiteral(
                                      "Enter a whole number without \u201C,\u201D, grouped as in "
                                      "12.345.678 or not at all");
+    // The mark named is the one typed, whatever mark the locale writes.
+    QTest::newRow("fr 1.500") << "fr_FR"
+                              << "1.500" << 0
+                              << QStringLiteral(
+                                     "Enter a whole number without \u201C.\u201D, grouped as in "
+                                     "12\u202F345\u202F678 or not at all");
     QTest::newRow("es 1.50.0") << "es_ES"
                                << "1.50.0" << 0
                                << QStringLiteral("Group digits as in 12.345.678, or not at all");
@@ -246,6 +252,10 @@ void TestNumberRowsE2e::typedInTheLocale_data()
         << "en_US" << QStringLiteral("\uFF11\uFF15\uFF10\uFF10") << 1500 << QString();
     QTest::newRow("es Arabic-Indic")
         << "es_ES" << QStringLiteral("\u0661\u0665\u0660\u0660") << 1500 << QString();
+    // Mixed scripts are no number: not 12.
+    QTest::newRow("en mixed scripts")
+        << "en_US" << QStringLiteral("1\u0662") << 0
+        << QStringLiteral("Enter a whole number from -65,535W to 65,535W");
 }
 
 void TestNumberRowsE2e::typedInTheLocale()

@@ -413,6 +413,9 @@ void TestSettingRowsE2e::pickEntry(const char* name) const
     click(item);
 }
 
+// "Restore device?" wipes the settings: it opens on No, so a Return typed
+// at once after the menu entry restores nothing. Only Yes writes, once; the
+// writes go out in order, so the one counted is Yes's.
 void TestSettingRowsE2e::resetWritesOnce()
 {
     QQuickItem* toolBar = child("toolBar");
@@ -421,6 +424,14 @@ void TestSettingRowsE2e::resetWritesOnce()
     if (QTest::currentTestFailed())
         return;
     QObject* dialog = toolBar->property("resetDialog").value<QObject*>();
+    QSignalSpy declined(dialog, SIGNAL(rejected()));
+    QTest::keyClick(qobject_cast<QQuickWindow*>(m_window.get()), Qt::Key_Return);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QCOMPARE(declined.size(), 1);
+
+    pickEntry("resetEntry");
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY(dialog->property("opened").toBool());
     auto* yes = qobject_cast<QQuickItem*>(callButton("yesButton", dialog));
     QVERIFY(yes);
