@@ -11,7 +11,6 @@
 #include <QtCore/QObject>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
-#include <QtSerialPort/QSerialPort>
 
 #include <cerrno>
 #include <cstdlib>
@@ -45,10 +44,14 @@ public:
             return ports;
         });
         scanner.setPortOpener(KxSerialPortOpener(
-            [this](QSerialPort& serial) {
-                return m_errno < 0 && serial.open(QIODevice::ReadWrite);
+            [this](const QString& location) {
+                if (m_errno > 0)
+                    return -m_errno;
+                const int fd = ::open(QFile::encodeName(location).constData(),
+                                      O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+                return fd >= 0 ? fd : -errno;
             },
-            [this](const QString&) { return qMax(0, m_errno); }, {lockFolder()}));
+            {lockFolder()}));
     }
     ~SerialPortFailures() override
     {

@@ -3,12 +3,12 @@
 // any local user may put at a lock name, another process's flock, and the
 // failures a user who is not root meets (denied, busy), fed in at the open
 // and the node probe, which a test run as root never meets for itself.
+#include "platform/serialport/KxSerialLine.h"
 #include "platform/serialport/KxSerialPortOpener.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
-#include <QtSerialPort/QSerialPort>
 #include <QtTest/QtTest>
 
 #include <atomic>
@@ -264,16 +264,15 @@ void TestKxSerialPortOpener::failures_data()
     QTest::addColumn<bool>("fixedFolder");  // nothing in the lock folder can be removed
     QTest::addColumn<bool>("flocked");      // another open of the node holds flock(2)
     QTest::addColumn<QString>("nodeOwner"); // "group:mode" given to the node, "" as it is
-    QTest::addColumn<bool>("openFails");    // as Qt's port fails it
-    QTest::addColumn<int>("probe");         // the node's errno after a failed open
+    QTest::addColumn<bool>("openFails");    // the node's open fails, as for a user who is not root
+    QTest::addColumn<int>("probe");         // with this errno
     QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("opened"); // the port's own open was tried
-    QTest::addColumn<bool>("lockRemains");
-    QTest::addColumn<bool>("probes"); // the node was asked after the failure
-    // What stands beside the lock at NAME.rmlock, the name Qt's lock takes a
-    // stale lock over by: "fifo", "zero" (a link to an endless file) or
-    // nothing. With it the open takes its lock as Qt's port does, at the
-    // first lock name of this folder.
+    QTest::addColumn<bool>("opened"); // the node's open was tried
+    QTest::addColumn<bool>(
+        "lockRemains"); // a file at the lock name after: the program's own if opened
+    // What stands beside the lock at NAME.rmlock, the name by which a lock
+    // thought stale is taken over elsewhere: "fifo", "zero" (a link to an
+    // endless file) or nothing. Nothing may read it.
     QTest::addColumn<QString>("beside");
     QTest::addColumn<bool>("otherOwner"); // the lock file is another user's
 
@@ -291,102 +290,120 @@ void TestKxSerialPortOpener::failures_data()
     // clang-format off
     QTest::newRow("free")
         << "" << QByteArray() << 10 << none << false << false << "" << false << 0
-        << int(F::None) << true << false << false << "" << false;
+        << int(F::None) << true << true << "" << false;
     QTest::newRow("denied, a group's node")
         << "" << QByteArray() << 10 << none << false << false << "dialout:0660" << true << EACCES
-        << int(F::NoAccess) << true << false << true << "" << false;
+        << int(F::NoAccess) << true << false << "" << false;
     QTest::newRow("denied, EPERM")
         << "" << QByteArray() << 10 << none << false << false << "dialout:0660" << true << EPERM
-        << int(F::NoAccess) << true << false << true << "" << false;
+        << int(F::NoAccess) << true << false << "" << false;
     // Joining root's group would give nothing: no group to name.
     QTest::newRow("denied, root:root 0600")
         << "" << QByteArray() << 10 << none << false << false << "root:0600" << true << EACCES
-        << int(F::NoAccess) << true << false << true << "" << false;
+        << int(F::NoAccess) << true << false << "" << false;
     QTest::newRow("denied, a group that may only read")
         << "" << QByteArray() << 10 << none << false << false << "dialout:0640" << true << EACCES
-        << int(F::NoAccess) << true << false << true << "" << false;
+        << int(F::NoAccess) << true << false << "" << false;
     QTest::newRow("busy: exclusive open")
         << "" << QByteArray() << 10 << none << false << false << "" << true << EBUSY
-        << int(F::InUse) << true << false << true << "" << false;
+        << int(F::InUse) << true << false << "" << false;
     QTest::newRow("no device")
         << "" << QByteArray() << 10 << none << false << false << "" << true << EIO
-        << int(F::OtherFailure) << true << false << true << "" << false;
-    // A terminal program that marks its port with flock alone: never opened.
+        << int(F::OtherFailure) << true << false << "" << false;
+    // A terminal program that marks its port with flock alone (this test's
+    // process holds it): named after its holder.
     QTest::newRow("another process's flock")
-        << "" << QByteArray() << 10 << none << false << true << "" << false << 0
-        << int(F::InUse) << false << false << false << "" << false;
-    // The classic form, which Qt's port would take over: never opened.
+        << "" << QByteArray() << 10 << int(Holder::Self) << false << true << "" << false << 0
+        << int(F::InUse) << true << false << "" << false;
+    // The classic form: never opened.
     QTest::newRow("foreign live lock, ten digits")
         << "text" << ten << 10 << live << false << false << "" << false << 0
-        << int(F::InUse) << false << true << false << "" << false;
+        << int(F::InUse) << false << true << "" << false;
     QTest::newRow("foreign live lock, binary")
         << "binary" << QByteArray() << 10 << live << false << false << "" << false << 0
-        << int(F::InUse) << false << true << false << "" << false;
+        << int(F::InUse) << false << true << "" << false;
     // Four bytes of text ("  1\n"), the size of a binary pid.
     QTest::newRow("foreign live lock, four ASCII bytes")
         << "text" << ten << 3 << int(Holder::Init) << false << false << "" << false << 0
-        << int(F::InUse) << false << true << false << "" << false;
+        << int(F::InUse) << false << true << "" << false;
     QTest::newRow("stale lock replaced")
         << "text" << ten << 10 << dead << false << false << "" << false << 0
-        << int(F::None) << true << false << false << "" << false;
+        << int(F::None) << true << true << "" << false;
     QTest::newRow("stale binary lock replaced")
         << "binary" << QByteArray() << 10 << dead << false << false << "" << false << 0
-        << int(F::None) << true << false << false << "" << false;
-    QTest::newRow("own process's lock")
+        << int(F::None) << true << true << "" << false;
+    // Left by an earlier process of this number: replaced by this one's.
+    QTest::newRow("own pid, removable")
         << "text" << ten << 10 << int(Holder::Self) << false << false << "" << false << 0
-        << int(F::None) << true << true << false << "" << false;
-    // Qt's form, honoured before Qt's port is asked: named after its holder.
+        << int(F::None) << true << true << "" << false;
+    // Qt's form: named after its holder.
     QTest::newRow("another copy of this program")
         << "text" << ours << 1 << int(Holder::Copy) << false << false << "" << false << 0
-        << int(F::InUseByUs) << false << true << false << "" << false;
+        << int(F::InUseByUs) << false << true << "" << false;
     // Two desktop users: the other's copy is closed by that user alone.
     QTest::newRow("another user's copy of this program")
         << "text" << ours << 1 << int(Holder::Copy) << false << false << "" << false << 0
-        << int(F::InUseByUs) << false << true << false << "" << true;
+        << int(F::InUseByUs) << false << true << "" << true;
     QTest::newRow("another user's terminal program")
         << "text" << ten << 10 << live << false << false << "" << false << 0
-        << int(F::InUse) << false << true << false << "" << true;
+        << int(F::InUse) << false << true << "" << true;
     QTest::newRow("another program's Qt lock")
         << "text" << qtForm << 1 << live << false << false << "" << false << 0
-        << int(F::InUse) << false << true << false << "" << false;
-    // A Qt lock whose pid now runs another program is stale, as Qt's port
-    // takes it.
+        << int(F::InUse) << false << true << "" << false;
+    // A Qt lock whose pid now runs another program is stale.
     QTest::newRow("Qt lock of a reused pid replaced")
         << "text" << qtOther << 1 << live << false << false << "" << false << 0
-        << int(F::None) << true << false << false << "" << false;
+        << int(F::None) << true << true << "" << false;
     // A stale lock of another user (root's, in the sticky lock folder): not
     // removable here, and the port is not opened over it, whatever stands
     // beside it.
     QTest::newRow("stale lock not removable")
         << "text" << ten << 10 << dead << true << false << "" << false << 0
-        << int(F::StaleLock) << false << true << false << "" << false;
+        << int(F::StaleLock) << false << true << "" << false;
     QTest::newRow("stale Qt lock not removable")
         << "text" << qtForm << 1 << dead << true << false << "" << false << 0
-        << int(F::StaleLock) << false << true << false << "" << false;
+        << int(F::StaleLock) << false << true << "" << false;
     QTest::newRow("stale lock not removable, a pipe beside it")
         << "text" << ten << 10 << dead << true << false << "" << false << 0
-        << int(F::StaleLock) << false << true << false << "fifo" << false;
+        << int(F::StaleLock) << false << true << "fifo" << false;
     QTest::newRow("stale lock not removable, an endless file beside it")
         << "text" << ten << 10 << dead << true << false << "" << false << 0
-        << int(F::StaleLock) << false << true << false << "zero" << false;
+        << int(F::StaleLock) << false << true << "zero" << false;
     QTest::newRow("Qt lock of a reused pid not removable, a pipe beside it")
         << "text" << qtOther << 1 << live << true << false << "" << false << 0
-        << int(F::StaleLock) << false << true << false << "fifo" << false;
-    // Removable: taken over here, and Qt's lock made afresh.
+        << int(F::StaleLock) << false << true << "fifo" << false;
+    // Removable: removed, and the lock made afresh.
     QTest::newRow("stale lock replaced, a pipe beside it")
         << "text" << ten << 10 << dead << false << false << "" << false << 0
-        << int(F::None) << true << true << false << "fifo" << false;
+        << int(F::None) << true << true << "fifo" << false;
     // Whatever any local user may put at a lock name: never read as a lock,
     // never removed, and the port left alone.
     QTest::newRow("no lock: other content")
         << "text" << QByteArray("not a lock\n") << 10 << none << false << false << "" << false << 0
-        << int(F::NotALock) << false << true << false << "" << false;
+        << int(F::NotALock) << false << true << "" << false;
     QTest::newRow("no lock: a symbolic link")
         << "symlink" << ten << 10 << live << false << false << "" << false << 0
-        << int(F::NotALock) << false << true << false << "" << false;
+        << int(F::NotALock) << false << true << "" << false;
     QTest::newRow("no lock: a named pipe")
         << "fifo" << QByteArray() << 10 << none << false << false << "" << false << 0
-        << int(F::NotALock) << false << true << false << "" << false;
+        << int(F::NotALock) << false << true << "" << false;
+    // A lock naming this process that it did not write (another user put
+    // it there, or an earlier process of this number left it) is no lock
+    // of its own: stale, and kept where it may not be removed.
+    QTest::newRow("own pid, another user's, not removable")
+        << "text" << ten << 10 << int(Holder::Self) << true << false << "" << false << 0
+        << int(F::StaleLock) << false << true << "" << true;
+    QTest::newRow("own pid, another user's, a pipe beside it")
+        << "text" << ten << 10 << int(Holder::Self) << true << false << "" << false << 0
+        << int(F::StaleLock) << false << true << "fifo" << true;
+    QTest::newRow("own pid, another user's, an endless file beside it")
+        << "text" << ten << 10 << int(Holder::Self) << true << false << "" << false << 0
+        << int(F::StaleLock) << false << true << "zero" << true;
+    // A lock folder this account may not write (root's 0755 /run/lock): the
+    // port opens without a lock file, marked by flock and an exclusive open.
+    QTest::newRow("lock folder not writable")
+        << "" << QByteArray() << 10 << none << true << false << "" << false << 0
+        << int(F::None) << true << false << "" << false;
     // clang-format on
 }
 
@@ -404,7 +421,6 @@ void TestKxSerialPortOpener::failures()
     QFETCH(int, kind);
     QFETCH(bool, opened);
     QFETCH(bool, lockRemains);
-    QFETCH(bool, probes);
     QFETCH(QString, beside);
     QFETCH(bool, otherOwner);
 
@@ -492,24 +508,17 @@ void TestKxSerialPortOpener::failures()
     });
 
     int opens = 0;
-    QStringList probed;
-    std::unique_ptr<QLockFile> qtLock;
     const KxSerialPortOpener opener(
-        [&](QSerialPort& port) {
-            ++opens;
-            if (!beside.isEmpty()) {
-                qtLock = std::make_unique<QLockFile>(lockFile);
-                if (!qtLock->tryLock(0))
-                    return false;
-            }
-            return !openFails && port.open(QIODevice::ReadWrite);
-        },
         [&](const QString& location) {
-            probed.append(location);
-            return probe;
+            ++opens;
+            if (openFails)
+                return -probe;
+            const int fd = ::open(QFile::encodeName(location).constData(),
+                                  O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            return fd >= 0 ? fd : -errno;
         },
         {lockFolder});
-    QSerialPort port(portPath);
+    KxSerialLine port(portPath);
     // An opener that reads the pipe would wait for a writer for good.
     FifoWriterAfter guard(form == QLatin1String("fifo")     ? lockFile
                           : beside == QLatin1String("fifo") ? besideFile
@@ -521,7 +530,6 @@ void TestKxSerialPortOpener::failures()
     QCOMPARE(opens, opened ? 1 : 0);
     QCOMPARE(port.isOpen(), kind == KxSerialOpenFailure::None);
     QCOMPARE(QFileInfo(lockFile).exists() || QFileInfo(lockFile).isSymLink(), lockRemains);
-    QCOMPARE(probed, probes ? QStringList{portPath} : QStringList{});
     if (kind == KxSerialOpenFailure::InUse || kind == KxSerialOpenFailure::InUseByUs ||
         kind == KxSerialOpenFailure::StaleLock)
         QCOMPARE(failure.holderPid, pid);
@@ -547,6 +555,19 @@ void TestKxSerialPortOpener::failures()
         const bool taken = ::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         ::close(other);
         QVERIFY(taken);
+        if (lockRemains) {
+            // The program's own lock, in Qt's form, which other copies and
+            // other programs honour, and which this process knows as its own.
+            const KxSerialPortOpener::LockFile own = KxSerialPortOpener::readLock(lockFile);
+            QCOMPARE(own.holder.pid, QCoreApplication::applicationPid());
+            QCOMPARE(own.holder.application, KxSerialPortOpener::ownProgramName());
+            KxSerialLine again(portPath);
+            const KxSerialOpenFailure second = opener.open(again);
+            QCOMPARE(int(second.kind), int(KxSerialOpenFailure::InUse));
+            QVERIFY(!again.isOpen());
+        }
+        port.close();
+        QVERIFY2(!QFileInfo::exists(lockFile), "the lock stayed after the port closed");
     }
 }
 
