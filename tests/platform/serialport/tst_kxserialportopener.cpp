@@ -22,6 +22,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +131,73 @@ private:
     std::atomic<bool> mUnblocked{false};
 };
 
+// The test binary run again as another user, for what that user's processes
+// do and what the opener sees as a user who is not root. It drops to the
+// user first; `--as-user UID judge PORT FOLDER` prints what the opener says
+// of the port ("kind otherUser pid"), `idle` only runs, and `race FILE PID`
+// puts a stale lock of that pid at FILE and takes it away for 60 µs at a
+// time. The last two say "ready" and go on until their input closes.
+constexpr const char* AsUserArg = "--as-user";
+
+int runAsUser(int argc, char* argv[])
+{
+    const uid_t uid = uid_t(QByteArray(argv[2]).toUInt());
+    const passwd* user = ::getpwuid(uid);
+    if (!user || ::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 ||
+        ::setuid(uid) != 0 || ::getuid() != uid)
+        return 2;
+    QCoreApplication app(argc, argv);
+    const QByteArray mode = argv[3];
+    const auto ready = [] {
+        std::printf("ready\n");
+        std::fflush(stdout);
+    };
+    // Until the test closes the input, at most half a minute.
+    const auto waitForEnd = [] {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        ::poll(&input, 1, 30000);
+    };
+    if (mode == "judge" && argc == 6) {
+        KxSerialLine line(QString::fromLocal8Bit(argv[4]));
+        const KxSerialOpenFailure failure =
+            KxSerialPortOpener(
+                [](const QString& location) {
+                    const int fd = ::open(QFile::encodeName(location).constData(),
+                                          O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+                    return fd >= 0 ? fd : -errno;
+                },
+                {QString::fromLocal8Bit(argv[5])})
+                .open(line);
+        std::printf("%d %d %lld\n", int(failure.kind), int(failure.otherUser),
+                    static_cast<long long>(failure.holderPid));
+        return 0;
+    }
+    if (mode == "idle") {
+        ready();
+        waitForEnd();
+        return 0;
+    }
+    if (mode == "race" && argc == 6) {
+        const QByteArray lock = QByteArray(argv[5]).rightJustified(10, ' ') + '\n';
+        ready();
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 30000 && ::poll(&input, 1, 0) == 0) {
+            const int fd = ::open(argv[4], O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                const bool written = ::write(fd, lock.constData(), size_t(lock.size())) > 0;
+                ::close(fd);
+                ::usleep(written ? 500 : 0);
+                ::unlink(argv[4]);
+            }
+            ::usleep(60);
+        }
+        return 0;
+    }
+    return 4;
+}
+
 } // namespace
 
 class TestKxSerialPortOpener : public QObject
@@ -144,8 +213,26 @@ private slots:
     void readLock();
     void failures_data();
     void failures();
+    void otherUsers_data();
+    void otherUsers();
+    void racedLockName();
 
 private:
+    // A folder as the system's: open to every user, the lock folder in it
+    // sticky and writable by all, the pty open to all.
+    struct SharedPort
+    {
+        QTemporaryDir dir;
+        std::unique_ptr<Pty> pty;
+        QString port;
+        QString lockFolder;
+        QString lockFile;
+    };
+    static bool makeShared(SharedPort& shared);
+    static bool flockedElsewhere(const QString& node);
+    // The test binary as `user`, in `mode`; started once it said "ready".
+    static bool startAsUser(QProcess& process, uid_t user, const QStringList& mode);
+
     QProcess mLive; // a live process of another program, to hold locks
     // A live process of this program's name (a copy of sleep), as another
     // copy of this program.
@@ -571,5 +658,200 @@ void TestKxSerialPortOpener::failures()
     }
 }
 
-QTEST_GUILESS_MAIN(TestKxSerialPortOpener)
+bool TestKxSerialPortOpener::flockedElsewhere(const QString& node)
+{
+    const int fd =
+        ::open(QFile::encodeName(node).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (fd >= 0)
+        ::close(fd);
+    return held;
+}
+
+bool TestKxSerialPortOpener::makeShared(SharedPort& shared)
+{
+    if (!shared.dir.isValid() ||
+        ::chmod(QFile::encodeName(shared.dir.path()).constData(), 0755) != 0)
+        return false;
+    shared.port = shared.dir.filePath(QStringLiteral("ttyA"));
+    shared.pty = std::make_unique<Pty>(shared.port);
+    shared.lockFolder = shared.dir.filePath(QStringLiteral("lock"));
+    shared.lockFile = QDir(shared.lockFolder)
+                          .filePath(KxSerialPortOpener::lockFileNames(shared.port).constFirst());
+    return shared.pty->isValid() && QDir().mkpath(shared.lockFolder) &&
+           ::chmod(QFile::encodeName(shared.lockFolder).constData(), 01777) == 0 &&
+           ::chmod(QFile::encodeName(shared.pty->slave()).constData(), 0666) == 0;
+}
+
+bool TestKxSerialPortOpener::startAsUser(QProcess& process, uid_t user, const QStringList& mode)
+{
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(),
+                  QStringList{QString::fromLatin1(AsUserArg), QString::number(user)} + mode);
+    return process.waitForReadyRead(5000) && process.readLine().trimmed() == "ready";
+}
+
+void TestKxSerialPortOpener::otherUsers_data()
+{
+    // Who is another user here: the holder of the lock or of the flock, or
+    // the opener itself, run as that user.
+    QTest::addColumn<QString>(
+        "lock"); // "qt" for the live holder's, "classic" for the other user's process
+    QTest::addColumn<bool>("flock"); // the other user's process flocks the node
+    QTest::addColumn<bool>("judgedAsOther");
+    // As a user who is not root: the program of root's process cannot be
+    // seen, so its Qt-form lock cannot be told stale and keeps the port.
+    QTest::newRow("Qt lock whose program cannot be seen") << "qt" << false << true;
+    // A lock whose process is another user's: that user has to end it.
+    QTest::newRow("a lock naming another user's process") << "classic" << false << false;
+    QTest::newRow("another user's flock") << "" << true << false;
+}
+
+void TestKxSerialPortOpener::otherUsers()
+{
+    QFETCH(QString, lock);
+    QFETCH(bool, flock);
+    QFETCH(bool, judgedAsOther);
+    if (::geteuid() != 0)
+        QSKIP("running as another user needs root (a user namespace maps no second user)");
+    const passwd* other = ::getpwnam("nobody");
+    if (!other || other->pw_uid == 0)
+        QSKIP("no unprivileged user \"nobody\" to run as");
+    SharedPort shared;
+    QVERIFY(makeShared(shared));
+
+    QProcess otherProcess;
+    const auto endOther = qScopeGuard([&otherProcess] {
+        otherProcess.closeWriteChannel();
+        otherProcess.waitForFinished(5000);
+    });
+    if (flock) {
+        // A terminal program of that user's that marks the port with flock
+        // alone, until its input closes.
+        otherProcess.start(QStringLiteral("setpriv"),
+                           {QStringLiteral("--reuid=%1").arg(other->pw_uid),
+                            QStringLiteral("--regid=%1").arg(other->pw_gid),
+                            QStringLiteral("--clear-groups"), QStringLiteral("flock"),
+                            QStringLiteral("-x"), shared.pty->slave(), QStringLiteral("cat")});
+        QVERIFY(otherProcess.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(flockedElsewhere(shared.pty->slave()), 5000);
+    } else if (lock == QLatin1String("classic"))
+        QVERIFY(startAsUser(otherProcess, other->pw_uid, {QStringLiteral("idle")}));
+    qint64 holder = 0;
+    if (lock == QLatin1String("qt")) {
+        holder = mLive.processId();
+        QFile file(shared.lockFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(holder) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() +
+                   "\n");
+    } else {
+        holder = otherProcess.processId();
+    }
+    if (lock == QLatin1String("classic")) {
+        QFile file(shared.lockFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(holder).rightJustified(10, ' ') + '\n');
+    }
+
+    int kind = -1;
+    bool otherUser = false;
+    qint64 pid = 0;
+    if (judgedAsOther) {
+        QProcess judge;
+        judge.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        judge.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(AsUserArg), QString::number(other->pw_uid),
+                     QStringLiteral("judge"), shared.port, shared.lockFolder});
+        QVERIFY(judge.waitForFinished(10000));
+        QCOMPARE(judge.exitCode(), 0);
+        const QList<QByteArray> said = judge.readAllStandardOutput().simplified().split(' ');
+        QCOMPARE(said.size(), 3);
+        kind = said[0].toInt();
+        otherUser = said[1] == "1";
+        pid = said[2].toLongLong();
+    } else {
+        KxSerialLine line(shared.port);
+        const KxSerialOpenFailure failure =
+            KxSerialPortOpener(
+                [](const QString& location) {
+                    const int fd = ::open(QFile::encodeName(location).constData(),
+                                          O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+                    return fd >= 0 ? fd : -errno;
+                },
+                {shared.lockFolder})
+                .open(line);
+        kind = int(failure.kind);
+        otherUser = failure.otherUser;
+        pid = failure.holderPid;
+    }
+    QCOMPARE(kind, int(KxSerialOpenFailure::InUse));
+    QVERIFY2(otherUser, "the port's holder was taken for this user's, whom it cannot make let go");
+    QCOMPARE(pid, holder);
+    QCOMPARE(QFileInfo::exists(shared.lockFile), !lock.isEmpty());
+}
+
+// Another user puts a stale lock at the port's lock name and takes it away
+// for a moment, again and again, with a pipe beside it: every open ends at
+// once, opened with the program's own lock or kept, and never blocks.
+void TestKxSerialPortOpener::racedLockName()
+{
+    if (::geteuid() != 0)
+        QSKIP("running as another user needs root (a user namespace maps no second user)");
+    const passwd* other = ::getpwnam("nobody");
+    if (!other || other->pw_uid == 0)
+        QSKIP("no unprivileged user \"nobody\" to run as");
+    SharedPort shared;
+    QVERIFY(makeShared(shared));
+    const QString besideFile = shared.lockFile + QStringLiteral(".rmlock");
+    QCOMPARE(::mkfifo(QFile::encodeName(besideFile).constData(), 0644), 0);
+    QCOMPARE(::chown(QFile::encodeName(besideFile).constData(), other->pw_uid, other->pw_gid), 0);
+
+    QProcess racer;
+    const auto endRacer = qScopeGuard([&racer] {
+        racer.closeWriteChannel();
+        racer.waitForFinished(5000);
+    });
+    QVERIFY(startAsUser(racer, other->pw_uid,
+                        {QStringLiteral("race"), shared.lockFile, QString::number(mDeadPid)}));
+    const KxSerialPortOpener opener(
+        [](const QString& location) {
+            const int fd = ::open(QFile::encodeName(location).constData(),
+                                  O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            return fd >= 0 ? fd : -errno;
+        },
+        {shared.lockFolder});
+    int opened = 0;
+    for (int i = 0; i < 40; ++i) {
+        KxSerialLine line(shared.port);
+        FifoWriterAfter guard(besideFile);
+        const KxSerialOpenFailure failure = opener.open(line);
+        QVERIFY2(!guard.leave(), "the open blocked on the named pipe until a writer came");
+        // Opened, or kept by what stood at the name at the look (a file
+        // caught before its pid was written holds none).
+        QVERIFY2(failure.kind == KxSerialOpenFailure::None ||
+                     failure.kind == KxSerialOpenFailure::InUse ||
+                     failure.kind == KxSerialOpenFailure::NotALock,
+                 qPrintable(failure.describe()));
+        if (!line.isOpen())
+            continue;
+        ++opened;
+        // The lock at the name is the program's own, never the other user's
+        // taken for it.
+        const KxSerialPortOpener::LockFile own = KxSerialPortOpener::readLock(shared.lockFile);
+        QCOMPARE(own.holder.pid, QCoreApplication::applicationPid());
+        QCOMPARE(own.holder.owner, uint(::geteuid()));
+    }
+    QVERIFY(opened > 0);
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc >= 4 && qstrcmp(argv[1], AsUserArg) == 0)
+        return runAsUser(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestKxSerialPortOpener test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_kxserialportopener.moc"
