@@ -156,15 +156,14 @@ private:
     QString lockFolder() const { return m_dir.filePath(QStringLiteral("lock")); }
 
     // A terminal program of the user nobody that flocks the node and writes
-    // no lock file; back once the flock is held.
+    // no lock file, until its input closes; back once the flock is held.
     void flockAsOtherUser(const QString& node)
     {
         setOwner(QFile::encodeName(node), 0, 0666);
         m_otherFlock.start(QStringLiteral("setpriv"),
                            {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                             QStringLiteral("--clear-groups"), QStringLiteral("flock"),
-                            QStringLiteral("-x"), node, QStringLiteral("sleep"),
-                            QStringLiteral("600")});
+                            QStringLiteral("-x"), node, QStringLiteral("cat")});
         if (!m_otherFlock.waitForStarted())
             qWarning("The other user's flock cannot be started");
         // The kernel's table of locks says when it is held.
@@ -173,6 +172,9 @@ private:
         while (!nodeFlocked(node) && m_otherFlock.state() == QProcess::Running &&
                clock.elapsed() < 5000)
             m_otherFlock.waitForFinished(10);
+        if (!nodeFlocked(node))
+            qWarning() << "The other user's flock was not taken:"
+                       << m_otherFlock.readAllStandardError();
     }
 
     static bool nodeFlocked(const QString& node)
@@ -189,8 +191,9 @@ private:
     {
         if (m_otherFlock.state() == QProcess::NotRunning)
             return;
-        m_otherFlock.kill();
-        m_otherFlock.waitForFinished();
+        m_otherFlock.closeWriteChannel();
+        if (!m_otherFlock.waitForFinished(5000))
+            m_otherFlock.kill();
     }
 
     static void setOwner(const QByteArray& node, gid_t gid, mode_t mode)

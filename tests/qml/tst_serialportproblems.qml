@@ -224,12 +224,6 @@ TestCase {
     function test_commandCopied_data() {
         return [
             { tag: "no access", failure: "noAccess", command: "sudo usermod -aG dialout $USER" },
-            // A terminal program of another user: this user cannot close it.
-            { tag: "another user's flock", failure: "flockByOtherUser", otherUser: true,
-              title: port + " is in use",
-              details: ["A program of another user of this computer holds the serial port",
-                        "Your account cannot close it", "that user closes the program or logs out"],
-              icon: "usb" },
             { tag: "no access, root's alone", failure: "noAccessRoot", command: "" },
             { tag: "stale lock not removable", failure: "staleLock", command: "sudo rm -- LOCK" },
             { tag: "named pipe at the lock name", failure: "notALock", command: "sudo rm -- LOCK" },

@@ -159,6 +159,9 @@ void KxSerialLine::close()
     // Unplugged: the bytes have nowhere to go.
     if (mError != ResourceError)
         writeOut();
+    // The exclusive mark stays with the tty while anything else keeps it
+    // (a pty's other end): let go with the line.
+    ::ioctl(mFd, TIOCNXCL);
     ::close(mFd);
     mFd = -1;
     mLock.reset();
