@@ -216,6 +216,8 @@ private slots:
     void otherUsers_data();
     void otherUsers();
     void racedLockName();
+    void systemLockFolder_data();
+    void systemLockFolder();
 
 private:
     // A folder as the system's: open to every user, the lock folder in it
@@ -842,6 +844,63 @@ void TestKxSerialPortOpener::racedLockName()
         QCOMPARE(own.holder.owner, uint(::geteuid()));
     }
     QVERIFY(opened > 0);
+}
+
+void TestKxSerialPortOpener::systemLockFolder_data()
+{
+    // What stands beside a lock naming this process, which another user
+    // put in the system's lock folder.
+    QTest::addColumn<QString>("beside");
+    QTest::newRow("a pipe beside it") << "fifo";
+    QTest::newRow("an endless file beside it") << "zero";
+    QTest::newRow("nothing beside it") << "";
+}
+
+// The system's opener, as the program runs it, and the system's lock
+// folder: a lock of this process's number that it did not write is no lock
+// of its own; removed as stale (root may), the port opens, and nothing
+// beside it is read.
+void TestKxSerialPortOpener::systemLockFolder()
+{
+    QFETCH(QString, beside);
+    const QString folder = QStringLiteral("/run/lock");
+    if (::geteuid() != 0 || ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        QSKIP("the system's lock folder is root's to remove another user's file from");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString portPath = dir.filePath(QStringLiteral("ttyA"));
+    Pty pty(portPath);
+    QVERIFY(pty.isValid());
+    const QString lockFile =
+        QDir(folder).filePath(KxSerialPortOpener::lockFileNames(portPath).constFirst());
+    const QString besideFile = lockFile + QStringLiteral(".rmlock");
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(lockFile);
+        QFile::remove(besideFile);
+    });
+    {
+        QFile file(lockFile);
+        QVERIFY(file.open(QIODevice::NewOnly));
+        file.write(QByteArray::number(QCoreApplication::applicationPid()).rightJustified(10, ' ') +
+                   '\n');
+    }
+    QCOMPARE(::chown(QFile::encodeName(lockFile).constData(), 65534, 65534), 0);
+    if (beside == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(besideFile).constData(), 0644), 0);
+    else if (beside == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), besideFile));
+
+    KxSerialLine port(portPath);
+    FifoWriterAfter guard(beside == QLatin1String("fifo") ? besideFile : QString());
+    const KxSerialOpenFailure failure = KxSerialPortOpener().open(port);
+    QVERIFY2(!guard.leave(), "the open blocked on the named pipe until a writer came");
+    QCOMPARE(int(failure.kind), int(KxSerialOpenFailure::None));
+    QVERIFY(port.isOpen());
+    const KxSerialPortOpener::LockFile own = KxSerialPortOpener::readLock(lockFile);
+    QCOMPARE(own.holder.owner, uint(::geteuid()));
+    QCOMPARE(own.holder.application, KxSerialPortOpener::ownProgramName());
+    port.close();
+    QVERIFY(!QFileInfo::exists(lockFile));
 }
 
 int main(int argc, char* argv[])
