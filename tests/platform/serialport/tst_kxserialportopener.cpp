@@ -30,6 +30,15 @@
 
 namespace {
 
+// Opens the node as the system's opener does: the descriptor, or the errno
+// negated.
+int openNode(const QString& location)
+{
+    const int fd =
+        ::open(QFile::encodeName(location).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    return fd >= 0 ? fd : -errno;
+}
+
 // The slave of a fresh pty, linked into a folder of the test's own.
 class Pty
 {
@@ -160,14 +169,7 @@ int runAsUser(int argc, char* argv[])
     if (mode == "judge" && argc == 6) {
         KxSerialLine line(QString::fromLocal8Bit(argv[4]));
         const KxSerialOpenFailure failure =
-            KxSerialPortOpener(
-                [](const QString& location) {
-                    const int fd = ::open(QFile::encodeName(location).constData(),
-                                          O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-                    return fd >= 0 ? fd : -errno;
-                },
-                {QString::fromLocal8Bit(argv[5])})
-                .open(line);
+            KxSerialPortOpener(openNode, {QString::fromLocal8Bit(argv[5])}).open(line);
         std::printf("%d %d %lld\n", int(failure.kind), int(failure.otherUser),
                     static_cast<long long>(failure.holderPid));
         return 0;
@@ -600,11 +602,7 @@ void TestKxSerialPortOpener::failures()
     const KxSerialPortOpener opener(
         [&](const QString& location) {
             ++opens;
-            if (openFails)
-                return -probe;
-            const int fd = ::open(QFile::encodeName(location).constData(),
-                                  O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-            return fd >= 0 ? fd : -errno;
+            return openFails ? -probe : openNode(location);
         },
         {lockFolder});
     KxSerialLine port(portPath);
@@ -774,14 +772,7 @@ void TestKxSerialPortOpener::otherUsers()
     } else {
         KxSerialLine line(shared.port);
         const KxSerialOpenFailure failure =
-            KxSerialPortOpener(
-                [](const QString& location) {
-                    const int fd = ::open(QFile::encodeName(location).constData(),
-                                          O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-                    return fd >= 0 ? fd : -errno;
-                },
-                {shared.lockFolder})
-                .open(line);
+            KxSerialPortOpener(openNode, {shared.lockFolder}).open(line);
         kind = int(failure.kind);
         otherUser = failure.otherUser;
         pid = failure.holderPid;
@@ -815,13 +806,7 @@ void TestKxSerialPortOpener::racedLockName()
     });
     QVERIFY(startAsUser(racer, other->pw_uid,
                         {QStringLiteral("race"), shared.lockFile, QString::number(mDeadPid)}));
-    const KxSerialPortOpener opener(
-        [](const QString& location) {
-            const int fd = ::open(QFile::encodeName(location).constData(),
-                                  O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-            return fd >= 0 ? fd : -errno;
-        },
-        {shared.lockFolder});
+    const KxSerialPortOpener opener(openNode, {shared.lockFolder});
     int opened = 0;
     for (int i = 0; i < 40; ++i) {
         KxSerialLine line(shared.port);
