@@ -2,8 +2,10 @@
 
 #include "tests/sim/KxbusSimulator.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
+#include <iterator>
 
 #include <dlfcn.h>
 #include <sys/ioctl.h>
@@ -41,7 +43,8 @@ quint32 rateOf(speed_t speed)
 
 } // namespace
 
-// The serial line sets a break through these two requests.
+// The serial line sets a break through these two requests, its rate by
+// tcsetattr, and lets go of its descriptor by close.
 extern "C" int ioctl(int fd, unsigned long request, ...) __THROW
 {
     using Fn = int (*)(int, unsigned long, void*);
@@ -59,15 +62,19 @@ extern "C" int ioctl(int fd, unsigned long request, ...) __THROW
     return real(fd, request, argument);
 }
 
+// Descriptors set up since they were opened: the first setting of a line is
+// its opening, at the rate of the line at rest.
+std::atomic<bool> lineSetUp[4096];
+
 extern "C" int tcsetattr(int fd, int action, const struct termios* tio) __THROW
 {
     using Fn = int (*)(int, int, const struct termios*);
     static const Fn real = libc<Fn>("tcsetattr");
-    // The rate a line is opened with is the line's at rest: only the
-    // changes of a line already set up (raw) count, as the bus layers' own
-    // port hook sees them.
+    // Only the changes of a line already set up count, as the bus layers'
+    // own port hook sees them.
     termios now = {};
-    if (tcgetattr(fd, &now) == 0 && !(now.c_lflag & ICANON) &&
+    const bool known = fd >= 0 && fd < int(std::size(lineSetUp));
+    if (known && lineSetUp[fd].exchange(true) && tcgetattr(fd, &now) == 0 &&
         cfgetospeed(&now) != cfgetospeed(tio)) {
         const quint32 rate = rateOf(cfgetospeed(tio));
         lineCalls.append(QString::number(rate));
@@ -75,6 +82,15 @@ extern "C" int tcsetattr(int fd, int action, const struct termios* tio) __THROW
             lineSim->setBaud(rate);
     }
     return real(fd, action, tio);
+}
+
+extern "C" int close(int fd)
+{
+    using Fn = int (*)(int);
+    static const Fn real = libc<Fn>("close");
+    if (fd >= 0 && fd < int(std::size(lineSetUp)))
+        lineSetUp[fd] = false;
+    return real(fd);
 }
 
 namespace kxbusline {
