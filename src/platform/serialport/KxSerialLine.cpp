@@ -242,13 +242,12 @@ qint64 KxSerialLine::writeData(const char* data, qint64 size)
     // At once where the line takes it, so that a request goes out before
     // the event loop comes round again.
     writeOut();
-    if (mError == WriteError || mError == ResourceError)
-        return -1;
-    return size;
+    return mWriteFailed ? -1 : size;
 }
 
 bool KxSerialLine::writeOut()
 {
+    mWriteFailed = false;
     if (mFd < 0 || mWriteBuffer.isEmpty())
         return false;
     qsizetype written = 0;
@@ -265,6 +264,7 @@ bool KxSerialLine::writeOut()
             break;
         const int errnum = errno;
         mWriteBuffer.clear();
+        mWriteFailed = true;
         fail(errnum == EIO || errnum == ENXIO ? ResourceError : WriteError, errnum);
         return written > 0;
     }

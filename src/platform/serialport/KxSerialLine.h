@@ -89,4 +89,5 @@ private:
     QByteArray mReadBuffer;
     QByteArray mWriteBuffer;
     Error mError = NoError;
+    bool mWriteFailed = false; // the last write-out met an error
 };
