@@ -65,6 +65,11 @@ function details(problem) {
         return qsTr("Another copy of TamseloConnect uses the serial port %1. Close that copy, then refresh the device list.")
                    .arg(location)
     default:
+        // A lock or flock whose process is another user's: this account
+        // cannot close it.
+        if (problem.otherUser)
+            return qsTr("A program of another user of this computer holds the serial port %1. Your account cannot close it: the port is free once that user closes the program or logs out, or once the administrator of this computer ends it. Then refresh the device list.")
+                       .arg(location)
         return qsTr("Another program has the serial port %1 open. Close that program, then refresh the device list.")
                    .arg(location)
     }

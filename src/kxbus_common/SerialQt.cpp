@@ -49,11 +49,7 @@ bool SerialQt::openPort(KxSerialPortS& port, const char* name,
     port.setEol = &SerialQt::sSetEol;
     auto* serial = new SerialQt(&port);
     serial->setPortName(QString::fromLatin1(name));
-    serial->setBaudRate(2400, QSerialPort::AllDirections);
-    serial->setFlowControl(QSerialPort::NoFlowControl);
-    serial->setParity(QSerialPort::NoParity);
-    serial->setDataBits(QSerialPort::Data8);
-    serial->setStopBits(QSerialPort::OneStop);
+    serial->setBaudRate(2400);
     port.handle = serial;
     const KxSerialOpenFailure failure = KxSerialPortOpener().open(*serial);
     if (failure.kind != KxSerialOpenFailure::None) {
@@ -62,7 +58,13 @@ bool SerialQt::openPort(KxSerialPortS& port, const char* name,
              failure.describe().toLocal8Bit().constData());
         return false;
     }
-    connect(serial, &QSerialPort::readyRead, serial, &SerialQt::rxData);
+    connect(serial, &KxSerialLine::readyRead, serial, &SerialQt::rxData);
+    // A line that hung up or failed reads nothing more: told as a read that
+    // brought nothing.
+    connect(serial, &KxSerialLine::errorOccurred, serial, [serial](KxSerialLine::Error error) {
+        if (error == KxSerialLine::ReadError || error == KxSerialLine::ResourceError)
+            serial->rxData();
+    });
     port.open = 1;
     if (kxPortOpenedHook)
         kxPortOpenedHook(port);
@@ -114,7 +116,7 @@ int SerialQt::sSetBaud(KxSerialPortS* port, uint32_t baud)
 {
     port->baud = baud;
     if (SerialQt* serial = serialOf(port))
-        serial->setBaudRate(qint32(baud), QSerialPort::AllDirections);
+        serial->setBaudRate(qint32(baud));
     return 1;
 }
 
@@ -141,7 +143,7 @@ void SerialQt::rxData()
     const QByteArray bytes = readAll();
     const char* message = nullptr;
     if (bytes.isEmpty()) {
-        message = error() != QSerialPort::NoError
+        message = error() != KxSerialLine::NoError
                       ? "serial read failure"
                       : "Ready for reading but read 0 bytes. Device removed?";
     } else if (mPort->rxCallback) {

@@ -2,12 +2,12 @@
 
 #include "kxbus_common/KxSerialPort.h"
 
-#include <QtSerialPort/QSerialPort>
+#include "platform/serialport/KxSerialLine.h"
 
-// The Qt serial port behind a port record: its static members are the
+// The serial line behind a port record: its static members are the
 // record's operations, and its ready-read slot feeds the record's receive
 // callback.
-class SerialQt : public QSerialPort
+class SerialQt : public KxSerialLine
 {
     Q_OBJECT
 public:

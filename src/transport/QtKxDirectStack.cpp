@@ -12,9 +12,9 @@
 
 namespace {
 
-const char* errorName(QSerialPort::SerialPortError error)
+const char* errorName(KxSerialLine::Error error)
 {
-    const char* name = QMetaEnum::fromType<QSerialPort::SerialPortError>().valueToKey(error);
+    const char* name = QMetaEnum::fromType<KxSerialLine::Error>().valueToKey(error);
     return name ? name : "UnknownError";
 }
 
@@ -25,13 +25,9 @@ QtKxDirectStack::QtKxDirectStack(const QString& portName, quint8 interfaceId, bo
     : QObject(parent), KxDirectStack(interfaceId, firstPing, firstPingDelay), mPort(portName),
       mInterfaceName(interfaceNameFor(portName))
 {
-    mPort.setBaudRate(QSerialPort::Baud19200);
-    mPort.setFlowControl(QSerialPort::NoFlowControl);
-    mPort.setParity(QSerialPort::NoParity);
-    mPort.setDataBits(QSerialPort::Data8);
-    mPort.setStopBits(QSerialPort::OneStop);
-    connect(&mPort, &QSerialPort::readyRead, this, &QtKxDirectStack::onDataAvailable);
-    connect(&mPort, &QSerialPort::errorOccurred, this, &QtKxDirectStack::onErrorOccurred);
+    mPort.setBaudRate(19200);
+    connect(&mPort, &KxSerialLine::readyRead, this, &QtKxDirectStack::onDataAvailable);
+    connect(&mPort, &KxSerialLine::errorOccurred, this, &QtKxDirectStack::onErrorOccurred);
     // Its deadlines are the protocol's: a coarse timer may fire 5 % of a
     // sleep of seconds late.
     mTimer.setSingleShot(true);
@@ -207,7 +203,7 @@ bool QtKxDirectStack::txData(const unsigned char* bytes, unsigned char length, u
     return true;
 }
 
-void QtKxDirectStack::onErrorOccurred(QSerialPort::SerialPortError error)
+void QtKxDirectStack::onErrorOccurred(KxSerialLine::Error error)
 {
     // The port takes bytes into its buffer first; a line that cannot take
     // them reports it here, later. The request that waits for those bytes
@@ -219,10 +215,10 @@ void QtKxDirectStack::onErrorOccurred(QSerialPort::SerialPortError error)
     // hang-up itself decides: taken for a plain read error, an idle line
     // would only be found gone at the next write.
     const bool hangUp =
-        (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && hungUp();
+        (error == KxSerialLine::ReadError || error == KxSerialLine::ResourceError) && hungUp();
     if (hangUp)
-        error = QSerialPort::ResourceError;
-    if (error != QSerialPort::WriteError && error != QSerialPort::ResourceError)
+        error = KxSerialLine::ResourceError;
+    if (error != KxSerialLine::WriteError && error != KxSerialLine::ResourceError)
         return;
     // Until the close below has run, the hung-up line goes on reporting.
     if (mClosing) {
@@ -236,7 +232,7 @@ void QtKxDirectStack::onErrorOccurred(QSerialPort::SerialPortError error)
     catchUp();
     lineWriteFailed();
     schedule();
-    if (error == QSerialPort::ResourceError) {
+    if (error == KxSerialLine::ResourceError) {
         // The device is gone (unplugged, hung up): a hung-up tty reports
         // itself as readable for ever, so keeping it open spins the event
         // loop. Closed after the port has finished its notification. Nothing
@@ -259,16 +255,16 @@ void QtKxDirectStack::onErrorOccurred(QSerialPort::SerialPortError error)
 
 bool QtKxDirectStack::hungUp() const
 {
-    const qintptr handle = mPort.handle();
+    const int handle = mPort.handle();
     if (handle < 0)
         return false;
-    pollfd line{int(handle), POLLIN, 0};
+    pollfd line{handle, POLLIN, 0};
     return ::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 bool QtKxDirectStack::setBaudRate(unsigned rate)
 {
-    const qint32 speed = rate == DefaultBaudRate ? qint32(QSerialPort::Baud19200) : qint32(rate);
+    const qint32 speed = rate == DefaultBaudRate ? qint32(19200) : qint32(rate);
     if (mPort.setBaudRate(speed))
         return true;
     qCWarning(lcKxSerial) << "[QTKXDS]"

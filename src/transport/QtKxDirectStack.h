@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/serialport/KxSerialLine.h"
 #include "platform/serialport/KxSerialPortOpener.h"
 #include "transport/KxDirectStack.h"
 
@@ -7,7 +8,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
-#include <QtSerialPort/QSerialPort>
 
 // Binds one device stack to one serial port: opens it at 19200 8N1, feeds
 // received bytes to the stack, writes what the stack sends, changes the line
@@ -63,7 +63,7 @@ protected:
     bool txData(const unsigned char* bytes, unsigned char length, unsigned char attempt) override;
 
 private:
-    void onErrorOccurred(QSerialPort::SerialPortError error);
+    void onErrorOccurred(KxSerialLine::Error error);
     // The other end of the line is gone: the port's descriptor says so.
     bool hungUp() const;
     void logReceived(char byte);
@@ -77,7 +77,7 @@ private:
     QElapsedTimer mClock;
     qint64 mTicksRun = 0;
     qint64 mTimerStep = 0; // the step the timer is set for
-    QSerialPort mPort;
+    KxSerialLine mPort;
     KxSerialPortOpener mOpener;
     KxSerialOpenFailure mOpenFailure;
     QByteArray mInterfaceName;

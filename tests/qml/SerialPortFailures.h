@@ -5,19 +5,20 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
-#include <QtSerialPort/QSerialPort>
 
 #include <cerrno>
 #include <cstdlib>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,15 +46,20 @@ public:
             return ports;
         });
         scanner.setPortOpener(KxSerialPortOpener(
-            [this](QSerialPort& serial) {
-                return m_errno < 0 && serial.open(QIODevice::ReadWrite);
+            [this](const QString& location) {
+                if (m_errno > 0)
+                    return -m_errno;
+                const int fd = ::open(QFile::encodeName(location).constData(),
+                                      O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+                return fd >= 0 ? fd : -errno;
             },
-            [this](const QString&) { return qMax(0, m_errno); }, {lockFolder()}));
+            {lockFolder()}));
     }
     ~SerialPortFailures() override
     {
         m_copy.kill();
         m_copy.waitForFinished();
+        endOtherUsersFlock();
         fixLockFolder(false);
         for (int master : std::as_const(m_masters)) {
             if (master >= 0)
@@ -68,13 +74,18 @@ public:
         return m_dir.filePath(QStringLiteral("ttyUSB%1").arg(7 + index));
     }
 
+    // Whether another user's process can be started here: as root alone.
+    Q_INVOKABLE bool canRunAsOtherUser() const { return ::geteuid() == 0; }
+
     // "noAccess", "noAccessRoot", "inUse", "inUseByUs", "inUseByOtherUser"
-    // (another user's copy), "staleLock", "notALock" (a named pipe),
+    // (another user's copy), "flockByOtherUser" (a program of another user
+    // flocks the first port), "staleLock", "notALock" (a named pipe),
     // "notALockFolder", "" (opens) or "none" (no port), met by each of
     // `count` ports.
     Q_INVOKABLE void feed(const QString& failure, int count = 1)
     {
         fixLockFolder(false);
+        endOtherUsersFlock();
         m_count = failure == QLatin1String("none") ? 0 : count;
         const bool noAccess = failure.startsWith(QLatin1String("noAccess"));
         const bool ourCopy = failure.startsWith(QLatin1String("inUseBy"));
@@ -124,6 +135,8 @@ public:
         }
         if (failure == QLatin1String("staleLock"))
             fixLockFolder(true);
+        if (failure == QLatin1String("flockByOtherUser"))
+            flockAsOtherUser(QFileInfo(portAt(0)).symLinkTarget());
     }
 
 private:
@@ -141,6 +154,47 @@ private:
     }
 
     QString lockFolder() const { return m_dir.filePath(QStringLiteral("lock")); }
+
+    // A terminal program of the user nobody that flocks the node and writes
+    // no lock file, until its input closes; back once the flock is held.
+    void flockAsOtherUser(const QString& node)
+    {
+        setOwner(QFile::encodeName(node), 0, 0666);
+        m_otherFlock.start(QStringLiteral("setpriv"),
+                           {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"), QStringLiteral("flock"),
+                            QStringLiteral("-x"), node, QStringLiteral("cat")});
+        if (!m_otherFlock.waitForStarted())
+            qWarning("The other user's flock cannot be started");
+        // The kernel's table of locks says when it is held.
+        QElapsedTimer clock;
+        clock.start();
+        while (!nodeFlocked(node) && m_otherFlock.state() == QProcess::Running &&
+               clock.elapsed() < 5000)
+            m_otherFlock.waitForFinished(10);
+        if (!nodeFlocked(node))
+            qWarning() << "The other user's flock was not taken:"
+                       << m_otherFlock.readAllStandardError();
+    }
+
+    static bool nodeFlocked(const QString& node)
+    {
+        const int fd =
+            ::open(QFile::encodeName(node).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (fd >= 0)
+            ::close(fd);
+        return held;
+    }
+
+    void endOtherUsersFlock()
+    {
+        if (m_otherFlock.state() == QProcess::NotRunning)
+            return;
+        m_otherFlock.closeWriteChannel();
+        if (!m_otherFlock.waitForFinished(5000))
+            m_otherFlock.kill();
+    }
 
     static void setOwner(const QByteArray& node, gid_t gid, mode_t mode)
     {
@@ -175,6 +229,7 @@ private:
     QTemporaryDir m_dir{QStringLiteral("/tmp/tc-ports-XXXXXX")};
     QList<int> m_masters;
     QProcess m_copy;
+    QProcess m_otherFlock;
     int m_count = 0;
     int m_errno = -1;
     bool m_lockFolderFixed = false;

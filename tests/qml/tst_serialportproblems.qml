@@ -102,6 +102,12 @@ TestCase {
               details: ["Another user of this computer", "their copy of TamseloConnect",
                         "close that copy or log out"],
               icon: "usb" },
+            // A terminal program of another user: this user cannot close it.
+            { tag: "another user's flock", failure: "flockByOtherUser", otherUser: true,
+              title: port + " is in use",
+              details: ["A program of another user of this computer holds the serial port",
+                        "Your account cannot close it", "that user closes the program or logs out"],
+              icon: "usb" },
             { tag: "no access, root's alone", failure: "noAccessRoot",
               title: "No access to " + port,
               details: ["Only the administrator (root) may open it", "no group gives access"],
@@ -123,6 +129,8 @@ TestCase {
     }
 
     function test_portKeptFromUs(data) {
+        if (data.otherUser && !TestSerialPorts.canRunAsOtherUser())
+            skip("another user's program can be started by root alone")
         TestSerialPorts.feed(data.failure)
         var page = createWindow()
         var list = child(page, "localDevicesListView")

@@ -3,7 +3,7 @@
 #include "devices/kxbus/KxbusLog.h"
 #include "kxbus_common/KxbusCheckByte.h"
 
-#include <QtSerialPort/QSerialPort>
+#include "platform/serialport/KxSerialLine.h"
 
 #include <utility>
 
@@ -91,12 +91,8 @@ bool KxbusBusPoll::start(const QString& port)
     mRunning = true;
     mResult = Result{};
     mBuffer.clear();
-    mPort = std::make_unique<QSerialPort>(port);
+    mPort = std::make_unique<KxSerialLine>(port);
     mPort->setBaudRate(2400);
-    mPort->setDataBits(QSerialPort::Data8);
-    mPort->setParity(QSerialPort::NoParity);
-    mPort->setStopBits(QSerialPort::OneStop);
-    mPort->setFlowControl(QSerialPort::NoFlowControl);
     const KxSerialOpenFailure failure = mOpener.open(*mPort);
     if (failure.kind != KxSerialOpenFailure::None) {
         // Each look fails alike: told once, until the port opens.
@@ -108,7 +104,7 @@ bool KxbusBusPoll::start(const QString& port)
         return true;
     }
     mLoggedFailure.clear();
-    connect(mPort.get(), &QSerialPort::readyRead, this, &KxbusBusPoll::readBytes);
+    connect(mPort.get(), &KxSerialLine::readyRead, this, &KxbusBusPoll::readBytes);
     askVersion();
     return true;
 }

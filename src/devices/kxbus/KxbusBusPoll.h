@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class QSerialPort;
+class KxSerialLine;
 
 // One look at a bus through its JD3 interface, with the frames the bus
 // libraries speak: the interface's version, the discovery of the units
@@ -94,7 +94,7 @@ private:
     void finish();
 
     KxSerialPortOpener mOpener;
-    std::unique_ptr<QSerialPort> mPort;
+    std::unique_ptr<KxSerialLine> mPort;
     // The last open failure told in the log.
     QString mLoggedFailure;
     QTimer mReplyTimer;

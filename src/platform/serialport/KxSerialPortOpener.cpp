@@ -1,21 +1,28 @@
 #include "platform/serialport/KxSerialPortOpener.h"
 
+#include "platform/serialport/KxSerialLine.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLoggingCategory>
-#include <QtSerialPort/QSerialPort>
+#include <QtCore/QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <utility>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -25,14 +32,11 @@ Q_LOGGING_CATEGORY(lcSerialPortOpener, "kx.platform.serialport")
 // A lock file is a few bytes; more is no lock of this kind.
 constexpr int LockFileMaxBytes = 256;
 
-int probeNode(const QString& location)
+int openNodeOfSystem(const QString& location)
 {
     const int fd =
         ::open(QFile::encodeName(location).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    return 0;
+    return fd >= 0 ? fd : -errno;
 }
 
 // The group a user joins to reach the node, empty when joining none gives
@@ -49,18 +53,27 @@ QString nodeGroup(const QString& location)
     return QString();
 }
 
-// Another process's flock(2) on the node, as terminal programs that write
-// no lock file mark their port. The lock is taken and let go at once: the
-// port's own descriptor takes it for good once it is open.
-bool flockedElsewhere(const QString& location)
+// The process that holds a flock(2) on the node open at `fd`, 0 when the
+// kernel's table of locks does not tell.
+qint64 flockHolder(int fd)
 {
-    const int fd =
-        ::open(QFile::encodeName(location).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        return 0;
+    const QByteArray node = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(quint64(st.st_ino));
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return 0;
+    // "1: FLOCK  ADVISORY  WRITE 4242 00:1a:5 0 EOF"; a waiter's line has
+    // "->" after the number.
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[1] == "FLOCK" && fields[5] == node)
+            return fields[4].toLongLong();
+    }
+    return 0;
 }
 
 QString fileKind(mode_t mode)
@@ -168,15 +181,48 @@ QString KxSerialOpenFailure::describe() const
     return detail;
 }
 
+namespace {
+
+// This process's lock files, by device and inode.
+std::mutex ownLocksMutex;
+std::set<std::pair<quint64, quint64>> ownLocks;
+
+} // namespace
+
+KxSerialPortLock::KxSerialPortLock(const QString& file, quint64 device, quint64 inode)
+    : mFile(file), mDevice(device), mInode(inode)
+{
+    const std::lock_guard<std::mutex> guard(ownLocksMutex);
+    ownLocks.insert({device, inode});
+}
+
+KxSerialPortLock::~KxSerialPortLock()
+{
+    // Only the owner may remove a file from the sticky lock folders, so
+    // what is still there of this inode is the file made.
+    struct stat st = {};
+    const QByteArray path = QFile::encodeName(mFile);
+    if (::lstat(path.constData(), &st) == 0 && quint64(st.st_dev) == mDevice &&
+        quint64(st.st_ino) == mInode)
+        ::unlink(path.constData());
+    const std::lock_guard<std::mutex> guard(ownLocksMutex);
+    ownLocks.erase({mDevice, mInode});
+}
+
+bool KxSerialPortLock::isOwn(quint64 device, quint64 inode)
+{
+    const std::lock_guard<std::mutex> guard(ownLocksMutex);
+    return ownLocks.count({device, inode}) != 0;
+}
+
 KxSerialPortOpener::KxSerialPortOpener()
-    : KxSerialPortOpener([](QSerialPort& port) { return port.open(QIODevice::ReadWrite); },
-                         probeNode, {QStringLiteral("/var/lock"), QStringLiteral("/run/lock")})
+    : KxSerialPortOpener(openNodeOfSystem,
+                         {QStringLiteral("/var/lock"), QStringLiteral("/run/lock")})
 {
 }
 
-KxSerialPortOpener::KxSerialPortOpener(OpenFunction open, ProbeFunction probe,
-                                       QStringList lockFolders)
-    : mOpen(std::move(open)), mProbe(std::move(probe)), mLockFolders(std::move(lockFolders))
+KxSerialPortOpener::KxSerialPortOpener(OpenFunction open, QStringList lockFolders)
+    : mOpen(std::move(open)), mLockFolders(std::move(lockFolders))
 {
 }
 
@@ -252,12 +298,31 @@ KxSerialPortOpener::LockFile KxSerialPortOpener::readLock(const QString& file)
     lock.state = LockFile::Lock;
     lock.holder = *holder;
     lock.holder.owner = st.st_uid;
+    lock.holder.device = quint64(st.st_dev);
+    lock.holder.inode = quint64(st.st_ino);
     return lock;
 }
 
 bool KxSerialPortOpener::processAlive(qint64 pid)
 {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+qint64 KxSerialPortOpener::processOwner(qint64 pid)
+{
+    // The status file, not the folder's owner: a process that changed its
+    // user is not dumpable, and its folder is root's.
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("Uid:")) {
+            bool ok = false;
+            const qint64 uid = line.mid(4).simplified().split(' ').value(0).toLongLong(&ok);
+            return ok ? uid : -1;
+        }
+    }
+    return -1;
 }
 
 bool KxSerialPortOpener::holderAlive(const LockHolder& holder)
@@ -290,16 +355,22 @@ KxSerialPortOpener::LockScan KxSerialPortOpener::scanLocks(const QString& locati
                 return scan;
             }
             const LockHolder& holder = lock.holder;
-            if (holder.pid == QCoreApplication::applicationPid())
-                continue;
-            if (holderAlive(holder)) {
+            // A port this process holds already.
+            if (KxSerialPortLock::isOwn(holder.device, holder.inode)) {
+                scan.live = holder;
+                scan.liveFile = file;
+                scan.liveIsOwn = true;
+                return scan;
+            }
+            // One that names this process but that it did not write was
+            // left by an earlier process of this number: stale, as any.
+            if (holder.pid != QCoreApplication::applicationPid() && holderAlive(holder)) {
                 scan.live = holder;
                 scan.liveFile = file;
                 return scan;
             }
-            // Removed here rather than left to Qt's port, which would take
-            // it over by a second file beside it that any local user may
-            // have put there (a pipe would block its read for good).
+            // Removed here, so that the lock is made afresh; never taken
+            // over in place.
             if (removeStale && QFile::remove(file)) {
                 qCInfo(lcSerialPortOpener).noquote()
                     << "[SERIAL] Removed the stale lock" << file << "of process" << holder.pid;
@@ -339,58 +410,119 @@ bool KxSerialPortOpener::keptByLock(const LockScan& scan, KxSerialOpenFailure& f
     // Ours if a Qt lock's application line names this program. Qt writes
     // the executable's name there, not the application name the program
     // gives itself.
-    failure.kind = scan.live->application == ownProgramName() ? KxSerialOpenFailure::InUseByUs
-                                                              : KxSerialOpenFailure::InUse;
+    failure.kind = scan.live->application == ownProgramName() && !scan.liveIsOwn
+                       ? KxSerialOpenFailure::InUseByUs
+                       : KxSerialOpenFailure::InUse;
     failure.holderPid = scan.live->pid;
-    failure.otherUser = scan.live->owner != ::getuid();
+    const qint64 processUser = processOwner(scan.live->pid);
+    failure.otherUser =
+        scan.live->owner != ::getuid() || (processUser >= 0 && uint(processUser) != ::getuid());
     return true;
 }
 
-KxSerialOpenFailure KxSerialPortOpener::open(QSerialPort& port) const
+std::unique_ptr<KxSerialPortLock> KxSerialPortOpener::takeLock(const QString& location,
+                                                               bool& taken) const
 {
-    const QString location = locationOf(port.portName());
+    const QString name = lockFileNames(location).constFirst();
+    const QByteArray content = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                               ownProgramName().toUtf8() + '\n' +
+                               QSysInfo::machineHostName().toUtf8() + '\n';
+    for (const QString& folder : mLockFolders) {
+        const QString file = QDir(folder).filePath(name);
+        const QByteArray path = QFile::encodeName(file);
+        const int fd =
+            ::open(path.constData(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) {
+            taken = true;
+            return nullptr;
+        }
+        // A folder this account may not write: the next one, or none.
+        if (fd < 0)
+            continue;
+        struct stat st = {};
+        // Readable by every program that judges it, whatever the mask.
+        const bool written =
+            ::fchmod(fd, 0644) == 0 && ::fstat(fd, &st) == 0 &&
+            ::write(fd, content.constData(), size_t(content.size())) == ssize_t(content.size());
+        ::close(fd);
+        if (!written) {
+            ::unlink(path.constData());
+            continue;
+        }
+        return std::make_unique<KxSerialPortLock>(file, quint64(st.st_dev), quint64(st.st_ino));
+    }
+    qCInfo(lcSerialPortOpener).noquote() << "[SERIAL] No lock folder takes a lock for" << location
+                                         << "; it is marked by flock and an exclusive open alone";
+    return nullptr;
+}
+
+KxSerialOpenFailure KxSerialPortOpener::openNode(KxSerialLine& line, const QString& location,
+                                                 std::unique_ptr<KxSerialPortLock> lock) const
+{
+    KxSerialOpenFailure failure;
+    const int fd = mOpen(location);
+    if (fd < 0) {
+        failure.detail = QString::fromLocal8Bit(std::strerror(-fd));
+        switch (-fd) {
+        case EACCES:
+        case EPERM:
+            failure.kind = KxSerialOpenFailure::NoAccess;
+            failure.group = nodeGroup(location);
+            break;
+        case EBUSY:
+            // Opened exclusively (TIOCEXCL) by another program.
+            failure.kind = KxSerialOpenFailure::InUse;
+            break;
+        default:
+            failure.kind = KxSerialOpenFailure::OtherFailure;
+            break;
+        }
+        return failure;
+    }
+    // A terminal program that marks its port with flock alone, or another
+    // copy of this program, which flocks its port as well.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        failure.detail = QStringLiteral("flocked");
+        failure.holderPid = flockHolder(fd);
+        ::close(fd);
+        const qint64 user = processOwner(failure.holderPid);
+        failure.otherUser = user >= 0 && uint(user) != ::getuid();
+        const bool copy = failure.holderPid > 0 &&
+                          failure.holderPid != QCoreApplication::applicationPid() &&
+                          programOf(failure.holderPid) == ownProgramName();
+        failure.kind = copy ? KxSerialOpenFailure::InUseByUs : KxSerialOpenFailure::InUse;
+        return failure;
+    }
+    // Other programs that are not root get EBUSY while it is open here.
+    ::ioctl(fd, TIOCEXCL);
+    if (const int errnum = line.adopt(fd, std::move(lock))) {
+        failure.kind = KxSerialOpenFailure::OtherFailure;
+        failure.detail = QString::fromLocal8Bit(std::strerror(errnum));
+        return failure;
+    }
+    return failure;
+}
+
+KxSerialOpenFailure KxSerialPortOpener::open(KxSerialLine& line) const
+{
+    const QString location = locationOf(line.portName());
     KxSerialOpenFailure failure;
     failure.detail = QStringLiteral("locked");
-    // Every lock is judged here, before Qt's port is asked: the port is
-    // opened only when no lock name holds anything, so that Qt never takes
-    // over a lock it thinks stale.
-    if (keptByLock(scanLocks(location, true), failure))
-        return failure;
-    const auto flocked = [&] {
-        // Another copy of this program flocks its port as well as Qt locks it.
-        failure.detail = QStringLiteral("flocked");
-        if (!keptByLock(scanLocks(location, false), failure))
-            failure.kind = KxSerialOpenFailure::InUse;
-        return failure;
-    };
-    if (flockedElsewhere(location))
-        return flocked();
-    if (mOpen(port)) {
-        // Marked as terminal programs mark theirs; one that flocked it since
-        // the look above has it.
-        if (::flock(int(port.handle()), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            port.close();
-            return flocked();
-        }
-        return {};
+    // A file put at the lock name between the look and the exclusive create
+    // is judged at the next look. Whoever puts one there again and again
+    // keeps the port, as a live lock of theirs would, and holds up nothing.
+    for (int look = 0; look < 3; ++look) {
+        if (keptByLock(scanLocks(location, true), failure))
+            return failure;
+        bool taken = false;
+        std::unique_ptr<KxSerialPortLock> lock = takeLock(location, taken);
+        if (!taken)
+            return openNode(line, location, std::move(lock));
     }
-    failure.detail = port.errorString();
-    // A lock taken since the look above, which Qt has just honoured.
     if (keptByLock(scanLocks(location, false), failure))
         return failure;
-    switch (mProbe(location)) {
-    case EACCES:
-    case EPERM:
-        failure.kind = KxSerialOpenFailure::NoAccess;
-        failure.group = nodeGroup(location);
-        break;
-    case EBUSY:
-        // Opened exclusively (TIOCEXCL) by another program.
-        failure.kind = KxSerialOpenFailure::InUse;
-        break;
-    default:
-        failure.kind = KxSerialOpenFailure::OtherFailure;
-        break;
-    }
+    failure.kind = KxSerialOpenFailure::InUse;
+    failure.detail = QStringLiteral("its lock name was taken at each look");
     return failure;
 }

@@ -38,6 +38,10 @@ constexpr int kNoDrop = 6;
 // becomes that user and listens: a listener of another user's at our name.
 // It prints how many bytes reached it.
 constexpr char kForeignListenerArg[] = "--listen-as-user";
+// Connects to a listener of the name given as the user given and sends a
+// link: 0 once the listener has closed the connection.
+constexpr char kConnectAsUserArg[] = "--connect-as-user";
+constexpr int kConnectWaitMs = 3000;
 
 // This user's folder for the listener when there is no runtime folder.
 QString tmpFolder(uid_t uid = ::getuid())
@@ -135,6 +139,7 @@ private slots:
     void unfitFolderRefused_data();
     void unfitFolderRefused();
     void foreignListenerNotTrusted();
+    void otherUsersConnectionRefused();
     void failedListenIsReported();
     void silentConnectionBlocksNothing();
     void oversizedLinkRefused();
@@ -437,6 +442,42 @@ void TstUrlProtocolHandler::foreignListenerNotTrusted()
     QCOMPARE(foreign.readAll().trimmed(), QByteArray("received 0"));
 }
 
+// Another user who is not root reaches the listener (its file's modes were
+// changed behind its back) and sends a link: the listener asks the
+// connection who it is and takes nothing from it.
+void TstUrlProtocolHandler::otherUsersConnectionRefused()
+{
+    if (::geteuid() != 0)
+        QSKIP("connecting as another user needs root (a user namespace maps no second user)");
+    const passwd* other = ::getpwnam("nobody");
+    if (!other || other->pw_uid == 0)
+        QSKIP("no unprivileged user \"nobody\" to connect as");
+    const QString runtime = mShort.filePath(QStringLiteral("open"));
+    QVERIFY(QDir().mkpath(runtime));
+    const FolderGuard guard(mTmp.path(), runtime);
+    UrlProtocolHandler handler;
+    QVERIFY(handler.isListening());
+    const QString name = LinkHandOff::socketName();
+    for (const QString& path : {mShort.path(), runtime, QFileInfo(name).path()})
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0777), 0);
+    QSignalSpy quick(&handler, &UrlProtocolHandler::quickConnectRequested);
+    QSignalSpy refused(&handler, &UrlProtocolHandler::linkRefused);
+    QTest::ignoreMessage(QtWarningMsg, "Link refused: link connection from another user");
+
+    QProcess sender;
+    sender.setProcessChannelMode(QProcess::ForwardedChannels);
+    sender.start(QCoreApplication::applicationFilePath(),
+                 {QString::fromLatin1(kConnectAsUserArg), QString::number(other->pw_uid), name,
+                  QStringLiteral("tamselo-connect://qtc?c=other")});
+    QVERIFY(refused.wait(5000));
+    QCOMPARE(refused.takeFirst().at(0).toString(),
+             QStringLiteral("link connection from another user"));
+    QVERIFY(sender.waitForFinished(5000));
+    QCOMPARE(sender.exitCode(), 0);
+    QCOMPARE(quick.count(), 0);
+}
+
 // A listener that cannot be made is said at warning level, with the reason
 // and the name; the handler goes on without one. (A folder holds the name.)
 void TstUrlProtocolHandler::failedListenIsReported()
@@ -628,12 +669,37 @@ int listenAsOtherUser(int argc, char* argv[])
     return 0;
 }
 
+namespace {
+int connectAsOtherUser(char* argv[])
+{
+    const uid_t uid = uid_t(QByteArray(argv[2]).toUInt());
+    const passwd* user = ::getpwuid(uid);
+    if (!user || ::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 ||
+        ::setuid(uid) != 0 || ::getuid() != uid)
+        return kNoDrop;
+    QLocalSocket socket;
+    socket.connectToServer(QFile::decodeName(argv[3]));
+    if (!socket.waitForConnected(kConnectWaitMs))
+        return kPostFailed;
+    socket.write(argv[4]);
+    socket.flush();
+    // Closed by the listener: it took nothing and gave up the connection.
+    return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(5000)
+               ? 0
+               : kLinkLost;
+}
+} // namespace
+
 int main(int argc, char* argv[])
 {
     if (argc == 4 && qstrcmp(argv[1], kOtherUserArg) == 0)
         return runAsOtherUser(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], kForeignListenerArg) == 0)
         return listenAsOtherUser(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], kConnectAsUserArg) == 0) {
+        QCoreApplication app(argc, argv);
+        return connectAsOtherUser(argv);
+    }
     if (argc == 3 && qstrcmp(argv[1], kPostArg) == 0) {
         QCoreApplication app(argc, argv);
         return LinkHandOff::postUrlSchemeLink(QString::fromUtf8(argv[2])) ? 0 : kPostFailed;

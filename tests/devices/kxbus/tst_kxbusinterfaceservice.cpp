@@ -499,8 +499,7 @@ void TestKxbusInterfaceService::busPortKeptFromUs()
     KxDeviceScanner scanner(KxQItems::getRoot(), nullptr, &hub, &hub, nullptr, &factory);
     scanner.setPortLister([] { return QList<KxDeviceScanner::PortEntry>{}; });
     if (!flocked) {
-        scanner.setPortOpener(KxSerialPortOpener([](QSerialPort&) { return false; },
-                                                 [probe](const QString&) { return probe; },
+        scanner.setPortOpener(KxSerialPortOpener([probe](const QString&) { return -probe; },
                                                  {mDir.filePath("lock")}));
     }
     qputenv(KxDeviceScanner::ExtraPortsVariable, (link + "=jd3").toLocal8Bit());

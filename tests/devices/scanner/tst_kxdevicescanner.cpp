@@ -15,11 +15,11 @@
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
-#include <QtSerialPort/QSerialPort>
 #include <QtTest/QtTest>
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -996,12 +996,14 @@ void TestKxDeviceScanner::portKeptFromUsListedUntilItOpens()
 
     bool keep = true;
     const KxSerialPortOpener opener(
-        [&](QSerialPort& port) {
-            if (keep && KxSerialPortOpener::locationOf(port.portName()) == kept.path())
-                return false;
-            return port.open(QIODevice::ReadWrite);
+        [&](const QString& location) {
+            if (keep && location == kept.path() && probe != 0)
+                return -probe;
+            const int fd = ::open(QFile::encodeName(location).constData(),
+                                  O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            return fd >= 0 ? fd : -errno;
         },
-        [&](const QString&) { return probe; }, {dir.path()});
+        {dir.path()});
     auto scanner = makeScanner(nullptr);
     scanner->setPortOpener(opener);
     QSignalSpy changes(scanner.get(), &KxDeviceScanner::serialPortProblemsChanged);

@@ -2,21 +2,23 @@
 
 #include "transport/kxdirect/engine/ZcmSerial.h"
 
+#include "platform/serialport/KxSerialLine.h"
+#include "platform/serialport/KxSerialPortOpener.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QThread>
-#include <QtSerialPort/QSerialPort>
 
 Q_LOGGING_CATEGORY(lcHexEngineDriver, "kx.transport.hexengine")
 
 namespace kxdirect {
 
 QtSerialDriver::QtSerialDriver(const QString& portName, QObject* parent)
-    : QObject(parent), mPort(new QSerialPort(portName, this))
+    : QObject(parent), mPort(new KxSerialLine(portName, this))
 {
-    connect(mPort, &QSerialPort::readyRead, this, &QtSerialDriver::onReadyRead);
-    connect(mPort, &QSerialPort::errorOccurred, this,
-            [this](QSerialPort::SerialPortError error) { onError(int(error)); });
+    connect(mPort, &KxSerialLine::readyRead, this, &QtSerialDriver::onReadyRead);
+    connect(mPort, &KxSerialLine::errorOccurred, this,
+            [this](KxSerialLine::Error error) { onError(int(error)); });
     // The engine must not wait on a GUI thread that is about to stop
     // processing events.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -35,14 +37,11 @@ bool QtSerialDriver::openSerial(ZcmSerial& serial)
         .call([this, endpoint] {
             if (mPort->isOpen())
                 mPort->close();
-            mPort->setBaudRate(QSerialPort::Baud19200);
-            mPort->setDataBits(QSerialPort::Data8);
-            mPort->setParity(QSerialPort::NoParity);
-            mPort->setStopBits(QSerialPort::OneStop);
-            mPort->setFlowControl(QSerialPort::NoFlowControl);
-            if (!mPort->open(QIODevice::ReadWrite)) {
-                qCWarning(lcHexEngineDriver)
-                    << "cannot open" << mPort->portName() << ":" << mPort->errorString();
+            mPort->setBaudRate(19200);
+            const KxSerialOpenFailure failure = KxSerialPortOpener().open(*mPort);
+            if (failure.kind != KxSerialOpenFailure::None) {
+                qCWarning(lcHexEngineDriver).noquote()
+                    << "cannot open" << mPort->portName() << ":" << failure.describe();
                 return false;
             }
             std::lock_guard<std::mutex> lock(mEndpointMutex);
@@ -121,10 +120,10 @@ void QtSerialDriver::onReadyRead()
 
 void QtSerialDriver::onError(int error)
 {
-    switch (QSerialPort::SerialPortError(error)) {
-    case QSerialPort::ResourceError:
-    case QSerialPort::ReadError:
-    case QSerialPort::WriteError: {
+    switch (KxSerialLine::Error(error)) {
+    case KxSerialLine::ResourceError:
+    case KxSerialLine::ReadError:
+    case KxSerialLine::WriteError: {
         const QString reason = mPort->errorString();
         qCWarning(lcHexEngineDriver) << "port" << mPort->portName() << "failed:" << reason;
         mPort->close();

@@ -9,11 +9,12 @@
 #include <chrono>
 #include <mutex>
 
-class QSerialPort;
+class KxSerialLine;
 
 namespace kxdirect {
 
-// A serial port as the engine's driver, for tests and for running the
+// A serial port as the engine's driver, opened beside other programs' locks
+// as the serial transport opens its ports, for tests and for running the
 // engine by hand against a port or the simulator. The object lives on the
 // GUI thread: the engine's calls are carried out there while the engine
 // thread waits, and received bytes reach the endpoint there.
@@ -48,7 +49,7 @@ private:
     void onReadyRead();
     void onError(int error);
 
-    QSerialPort* mPort;
+    KxSerialLine* mPort;
     ownerthread::OwnerThreadCalls mCalls{*this};
 
     // Guards the endpoint against the engine clearing it while a received
