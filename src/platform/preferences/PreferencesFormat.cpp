@@ -47,7 +47,7 @@ QString refusal(const QString& path)
     } else {
         errno = 0;
         if (!QDir().mkpath(info.absolutePath()))
-            return qt_error_string(errno);
+            return wholefile::systemReason(errno);
     }
     QTemporaryFile beside(info.absolutePath() + QStringLiteral("/.preferences-XXXXXX"));
     errno = 0;

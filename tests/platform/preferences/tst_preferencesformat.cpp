@@ -14,6 +14,7 @@
 #include <QtCore/QRect>
 #include <QtCore/QSize>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtTest/QSignalSpy>
@@ -88,6 +89,21 @@ private:
     __user_cap_header_struct mHeader{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct mSaved[2]{};
     bool mActive = false;
+};
+
+// The program's catalogue as far as the system's reasons go: each in
+// brackets, so a reason in the C library's words shows as one.
+class ReasonTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char* = nullptr,
+                      int = -1) const override
+    {
+        return qstrcmp(context, "SystemReason") == 0
+                   ? QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']')
+                   : QString();
+    }
+    bool isEmpty() const override { return false; }
 };
 
 } // namespace
@@ -387,10 +403,16 @@ void TstPreferencesFormat::refusedChange()
         return told.size() == 1 ? told.takeFirst() : QVariantList();
     };
 
+    // The reason in the program's words, which a translated message holds.
+    ReasonTranslator words;
+    QVERIFY(QCoreApplication::installTranslator(&words));
     const QVariantList first = refuse(QStringLiteral("fr"));
+    QCoreApplication::removeTranslator(&words);
     QCOMPARE(first.size(), 2);
     const QString reason = first.at(0).toString();
-    QVERIFY2(!reason.isEmpty() && reason != QStringLiteral("Unknown error"), qPrintable(reason));
+    QVERIFY2(reason.size() > 2 && reason.startsWith(QLatin1Char('[')) &&
+                 reason.endsWith(QLatin1Char(']')),
+             qPrintable(reason));
     QCOMPARE(first.at(1).toString(), mPath);
     QCOMPARE(fileBytes(), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
