@@ -64,6 +64,12 @@ template <typename Call> Call nextCall(const char* name)
     return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
 }
 
+// The mode an open call carries only when it may make a file.
+mode_t openMode(int flags, va_list args)
+{
+    return (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
+}
+
 } // namespace
 
 // The C library's file calls that Qt's file system engine makes, counted and
@@ -75,7 +81,7 @@ int open(const char* path, int flags, ...)
     countFileCall(path);
     va_list args;
     va_start(args, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
+    const mode_t mode = openMode(flags, args);
     va_end(args);
     return real(path, flags, mode);
 }
@@ -85,7 +91,7 @@ int open64(const char* path, int flags, ...)
     countFileCall(path);
     va_list args;
     va_start(args, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
+    const mode_t mode = openMode(flags, args);
     va_end(args);
     return real(path, flags, mode);
 }
@@ -95,7 +101,7 @@ int openat(int dir, const char* path, int flags, ...)
     countFileCall(path);
     va_list args;
     va_start(args, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
+    const mode_t mode = openMode(flags, args);
     va_end(args);
     return real(dir, path, flags, mode);
 }
