@@ -257,6 +257,21 @@ TestCase {
         Products.ProductsHelper = helper
     }
 
+    // Over Bluetooth the card stands alone: on a narrow screen it keeps a
+    // margin on both sides, as wide as its left one.
+    function test_cardMarginsOverBluetooth() {
+        TestTree.produce(service + "/Mgmt/Connection", "Bluetooth")
+        var page = makeActivePage()
+        var card = null
+        tryVerify(() => (card = findChild(page, "overviewCard")) !== null && card.width > 0, 5000,
+                  "the overview card")
+        verify(!VStyle.useLargeScreenLayout)
+        const left = card.mapToItem(page, 0, 0).x
+        const right = page.width - (left + card.width)
+        verify(left >= 16, "the card starts at " + left)
+        compare(right, left, "the card's right margin")
+    }
+
     function test_storedTabBeyondTabsIgnored() {
         settingsStore.lastQpnTab = 2
         var page = makePage(false)
