@@ -37,10 +37,13 @@ Item {
     width: 150
     height: 0.8 * width
 
+    // Short beside the tick: the arc is at rest again long before the next
+    // reading moves it, so a page whose values change draws only while the
+    // arc moves, not all the time (each of its frames paints the canvas).
     Behavior on _value {
         NumberAnimation {
-            duration: 600
-            easing.type: Easing.InOutQuad
+            duration: 200
+            easing.type: Easing.OutQuad
         }
     }
 
