@@ -37,16 +37,6 @@ Item {
     width: 150
     height: 0.8 * width
 
-    // Short beside the tick: the arc is at rest again long before the next
-    // reading moves it, so a page whose values change draws only while the
-    // arc moves, not all the time (each of its frames paints the canvas).
-    Behavior on _value {
-        NumberAnimation {
-            duration: 200
-            easing.type: Easing.OutQuad
-        }
-    }
-
     onValChanged: canvas.requestPaint()
     onWidthChanged: canvas.requestPaint()
 
@@ -55,7 +45,10 @@ Item {
     }
 
     // The arc moves at most once per tick and only in whole units, so small
-    // jitter of a live value leaves it still.
+    // jitter of a live value leaves it still. It steps, without an
+    // animation: each frame of one paints the canvas, on the processor where
+    // there is no GPU, and an arc that glided for most of the tick kept a
+    // page whose values change drawing all the time.
     Timer {
         interval: 650
         running: true

@@ -2,11 +2,11 @@ import QtQuick
 import QtTest
 import qml
 
-// The round gauge of a live value: a reading that moves it moves its arc once
-// and briefly, so the page is at rest again long before the next reading.
-// Each step of the arc paints its canvas, on the processor where there is no
-// GPU: an arc that took most of the time between readings kept the page
-// drawing all the time.
+// The round gauge of a live value: a reading that moves it moves its arc in
+// one step, so the page draws when a value changes and is at rest between
+// readings. Each step of the arc paints its canvas, on the processor where
+// there is no GPU: an arc that glided for most of the time between readings
+// kept the page drawing all the time.
 TestCase {
     id: testCase
     name: "VDial"
@@ -34,7 +34,7 @@ TestCase {
         TestTree.clear()
     }
 
-    function test_readingMovesTheArcBriefly() {
+    function test_readingMovesTheArcOnce() {
         const dial = createTemporaryObject(dialComponent, testCase)
         tryCompare(dial, "_value", 100, 3000)
         let steps = 0
@@ -43,8 +43,8 @@ TestCase {
         tryVerify(() => steps > 0, 3000, "the arc starts to move")
         tryCompare(dial, "_value", 400, 3000)
         compare(dial.valueUnit.value, "400")
-        // At the animation driver's 60 steps a second an arc that moves for
-        // a quarter of the 650 ms tick takes 10; the 600 ms it took, 36.
-        verify(steps <= 20, "the arc took " + steps + " steps for one reading")
+        // The arc that glided for 600 ms of the 650 ms tick took some 36
+        // steps at the animation driver's 60 a second.
+        compare(steps, 1, "the arc's steps for one reading")
     }
 }
