@@ -666,6 +666,45 @@ TestCase {
         }
     }
 
+    // Every demo that offers grid codes shows its grid-code rows as
+    // firmware with grid codes does: the grid code the unit holds, its specs
+    // and the NS protection log. (The page runs here without the table of
+    // grid codes, so the code's name and specs are not read.)
+    function test_demoGridCodeRows_data() {
+        var files = ["dorva_hs/Dorva_HS19_A480_48V_a480.vozo", "dorva_hs/Dorva_HS19_A481_a481.vozo"]
+        for (var n of [1, 2, 3, 4, 5, 6, 7])
+            files.push(n === 1 ? "dorva_qf/Dorva_QF_A441_48V_a441.vozo" : "dorva_qf/Dorva_QF_A44" + n + "_a44" + n + ".vozo")
+        for (n of [1, 2, 3, 4])
+            files.push("inverter_qf/Rodavavi_DA_A40" + n + "_a40" + n + ".vozo")
+        return files.map(function (file) { return { tag: file.split("/")[1], file: file } })
+    }
+
+    function test_demoGridCodeRows(data) {
+        var page = openDemo(data.file, 1)
+        var button = findChild(page, "settingsButton")
+        tryCompare(button, "enabled", true)
+        mouseClick(button)
+        var panel = findChild(page, "sidePanel")
+        tryCompare(panel, "state", "expanded")
+        var entry = null
+        tryVerify(function () {
+            entry = findChild(panel.currentItem, "gridEntry")
+            return entry !== null && entry.visible && entry.enabled && entry.height > 0
+                    && panel.anchors.rightMargin === 0 && !panel.busy
+        }, 5000, "gridEntry")
+        waitForItemPolished(panel.currentItem)
+        mouseClick(entry)
+        tryCompare(panel, "depth", 2)
+        var grid = panel.currentItem
+        tryVerify(function () { return grid.fwHasGridCodeCapabilities }, 5000, "the demo's grid codes")
+        var row = findChild(grid, "gridCodeRow")
+        tryVerify(function () { return row.visible && row.item !== null && row.item.valid }, 5000,
+                  "the grid code the demo holds")
+        verify(findChild(grid, "gridCodeSection").visible)
+        verify(findChild(grid, "specsRow").visible)
+        verify(findChild(grid, "nsLogRow").visible)
+    }
+
     // The QF demo tells neither the limits of its AC input nor a value of
     // the grid page's voltage rows: the rows take the limits of the
     // setting's own definition, and a tap says that the row cannot be set,
