@@ -667,9 +667,8 @@ TestCase {
     }
 
     // Every demo that offers grid codes shows its grid-code rows as
-    // firmware with grid codes does: the grid code the unit holds, its specs
-    // and the NS protection log. (The page runs here without the table of
-    // grid codes, so the code's name and specs are not read.)
+    // firmware with grid codes does: the grid code the unit holds, named
+    // from the program's table, its specs and the NS protection log.
     function test_demoGridCodeRows_data() {
         var files = ["dorva_hs/Dorva_HS19_A480_48V_a480.vozo", "dorva_hs/Dorva_HS19_A481_a481.vozo"]
         for (var n of [1, 2, 3, 4, 5, 6, 7])
@@ -700,7 +699,9 @@ TestCase {
         var row = findChild(grid, "gridCodeRow")
         tryVerify(function () { return row.visible && row.item !== null && row.item.valid }, 5000,
                   "the grid code the demo holds")
-        verify(findChild(grid, "gridCodeSection").visible)
+        var shown = findChild(row, "valueButton").contentItem
+        tryVerify(function () { return shown.text !== "" && shown.text !== "--" }, 3000,
+                  "the grid code is named")
         verify(findChild(grid, "specsRow").visible)
         verify(findChild(grid, "nsLogRow").visible)
     }
