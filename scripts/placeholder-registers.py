@@ -66,10 +66,13 @@ SAID = [
      ["/Charger/VoltageRangeMin", "/Charger/VoltageRangeMax", "/Dc/0/MinVoltage", "/Dc/0/MaxVoltage",
       "/Pv/InputVoltageRangeMin", "/Pv/InputVoltageRangeMax", "/EmergencyCharge/Control"]),
     ("A solar charger: the alarm relay and its Relay page, manual equalisation, the load output and "
-     "its current and automatic energy selector mode, the relay's PV-voltage conditions, and its "
-     "stored trend history",
+     "its current and automatic energy selector mode, the relay's PV-voltage conditions, the PV "
+     "isolation resistance and the display's backlight mode",
      ["/Capabilities/HasAlarmRelay1", "/Capabilities/HasManualEqualise", "/Capabilities/HasVirtualLoadOutput",
-      "/Capabilities/HasLoadCurrent", "/Capabilities/HasLoadAesMode", "/Pv/MaxVoltage"]),
+      "/Capabilities/HasLoadCurrent", "/Capabilities/HasLoadAesMode", "/Pv/MaxVoltage",
+      "/Pv/IsolationResistance", "/Settings/Display/BacklightMode"]),
+    ("The total PV power of a network of chargers (\"Network total power\") on a solar charger or a "
+     "QF inverter/charger", ["/Link/Yield/Power"]),
     ("The stored trend history (the Trends overview) of every device that keeps one",
      ["/Capabilities/HasTrendsSupport"]),
     ("A QF or HS inverter/charger: the \"Pass through\" mode, storage mode, the MPPT boost "
@@ -77,27 +80,37 @@ SAID = [
      "a group and the shared settings of a system, the grid code (its choice, its specs, the "
      "grid-code password, the NS protection log) and feed-in of the grid code, the PV inverter on "
      "the grid, the AC input's disconnect reason, the solar charger's switch, the aux inputs' "
-     "polarity, and the battery's discharge limit",
+     "polarity, the battery's discharge limit and its ripple voltage, the energy meter's settings, "
+     "the sustain voltages, and what follows the system's configuration",
      ["/Capabilities/HasAcPassthroughSupport", "/Capabilities/HasStorageMode",
       "/Capabilities/HasMPPTBoostConverter", "/Capabilities/HasSyncInverterIslandSupport",
       "/Capabilities/HasSwitchPhasesAsGroup", "/Capabilities/HasSettingsSynchronization",
       "/GridCode/Capabilities1", "/GridCode/Capabilities2", "/GridCode/SupportedFeatures/FeedIn",
       "/Ac/PvInverterAvailable", "/Ac/In/1/DisconnectionReason", "/Settings/Pv/EnableSolarCharger",
       "/Settings/AuxInput/0/Polarity", "/Settings/AuxInput/1/Polarity", "/Settings/MaxDischargeCurrent",
-      "/Ac/ActiveIn/ActiveInput", "/Ac/In/1/L1/V"]),
+      "/Ac/ActiveIn/ActiveInput", "/Ac/In/1/L1/V", "/Dc/0/RippleVoltage", "/Settings/EnergyMeterEnable",
+      "/Settings/SustainVolgateFirst24h", "/Settings/SustainVolgateAfter24h", "/Settings/System/Configuration"]),
     ("A standalone inverter: hibernate mode, the output's apparent power and the Japanese "
      "output-voltage mode",
      ["/Capabilities/HasHibernateMode", "/Capabilities/HasACOutApparentPower", "/Ac/Out/MaxVoltageSetpoint",
       "/Ac/Out/MinVoltageSetpoint"]),
     ("An energy meter: the EV-charger, heat-pump, water-pump and water-heater roles, split phase, "
-     "and its manual network settings",
+     "its manual network settings and DHCP, the phase-rotation alarm and the current transformer's "
+     "primary current",
      ["/Capabilities/EnergyMeter/HasEvChargerRole", "/Capabilities/EnergyMeter/HasHeatpumpRole",
       "/Capabilities/EnergyMeter/HasWaterPumpRole", "/Capabilities/EnergyMeter/HasWaterHeaterRole",
-      "/Capabilities/EnergyMeter/HasSplitPhaseSupport", "/Settings/Network/Ipv4EditMode"]),
-    ("A compact BMS: heating without a charger, heating always off, the external signal's alarm mode "
-     "and what its flags tell",
+      "/Capabilities/EnergyMeter/HasSplitPhaseSupport", "/Settings/Network/Ipv4EditMode",
+      "/Settings/Network/DhcpConfiguration", "/Settings/AlarmLevel/PhaseRotation",
+      "/Settings/EnergyMeter/CT/PrimaryCurrent"]),
+    ("A compact BMS: heating without a charger, heating always off, the external signal's alarm mode, "
+     "what its flags tell, why charging is off and whether the battery heater is on",
      ["/Capabilities/HasHeatingWithoutChargerSupport", "/Capabilities/HasHeatingDisallowedSupport",
-      "/Capabilities/HasAuxOutputMode3Support", "/Bms/Flags"]),
+      "/Capabilities/HasAuxOutputMode3Support", "/Bms/Flags", "/ChargeOffReason", "/Io/BatteryHeaterEnabled"]),
+    ("A Smart Guldren battery protector: the rows that follow its mode and a user-defined profile",
+     ["/Settings/GrtMode", "/Settings/GrtProfile"]),
+    ("A Strevin gateway: its digital inputs' names and states and its KX.Direct ports' names",
+     ["/Strevin/DigitalInput1/CustomName", "/Strevin/DigitalInput1/State", "/Strevin/DigitalInput2/CustomName",
+      "/Strevin/DigitalInput2/State", "/Strevin/KXDirect1/CustomName", "/Strevin/KXDirect2/CustomName"]),
     ("A modular BMS: the pre-alarm, the aux output following the remote, a 36 V system and a "
      "reversed current direction",
      ["/Capabilities/HasPreAlarm", "/Capabilities/HasAuxFollowRemoteSupport",
@@ -151,8 +164,8 @@ def qml_texts():
 
 
 def _bindings(text):
-    """(name, expression) of every binding, "bool" for a bool property; a
-    binding inside another's expression is yielded too."""
+    """(line, indent, name, expression) of every binding, "bool" for a bool
+    property; a binding inside another's expression is yielded too."""
     lines = text.split("\n")
     opening = lambda line: sum(line.count(c) for c in "({[") - sum(line.count(c) for c in ")}]")
     for i, line in enumerate(lines):
@@ -168,7 +181,7 @@ def _bindings(text):
                 break
             depth += opening(following)
             expr.append(following)
-        yield match.group(2) or "bool", "\n".join(expr)
+        yield i, indent, match.group(2) or "bool", "\n".join(expr)
 
 
 def gating_items(texts, placed):
@@ -189,13 +202,27 @@ def gating_items(texts, placed):
 
     gates, limits, shown = set(), set(), set()
     for text in texts.values():
-        for key, expr in _bindings(text):
-            if key in SHOWN_BINDINGS:
-                shown |= named(expr)
-            elif key in GATE_BINDINGS:
-                gates |= named(expr)
+        indents = [len(line) - len(line.lstrip()) if line.strip() else None for line in text.split("\n")]
+        found = [(i, indent, key, named(expr)) for i, indent, key, expr in _bindings(text)]
+        conditions = [(i, indent, paths) for i, indent, key, paths in found if key in GATE_BINDINGS and paths]
+
+        def covers(condition, line, indent):
+            # The condition's element holds the line: nothing between them
+            # lies further out than the condition.
+            at, level, _ = condition
+            low, high = min(at, line), max(at, line)
+            return level <= indent and all(n is None or n >= level for n in indents[low:high + 1])
+
+        for i, indent, key, paths in found:
+            if key in GATE_BINDINGS:
+                gates |= paths
             elif key in LIMIT_BINDINGS:
-                limits |= named(expr)
+                limits |= paths
+            elif key in SHOWN_BINDINGS:
+                # A row that is offered only while its own item has a value
+                # shows nothing on a real device: it does not count as shown.
+                waited = {p for c in conditions if covers(c, i, indent) for p in c[2]}
+                shown |= paths - waited
     gates = {p for p in gates - shown} | {p for p in placed if gates_by_name(p)}
     return gates, limits - shown - gates
 

@@ -48,8 +48,14 @@ class GatingItems(unittest.TestCase):
             ("a loader's activity", "Loader {\n    active: bleThing.valid\n}\n", {"/BleThing"}),
             ("a path named in the condition", "Row {\n    visible: valid(\"/Settings/NewThing\")\n}\n",
              {"/Settings/NewThing"}),
-            ("a value shown by its own row",
-             "Row {\n    item: items.shownThing\n    visible: items.shownThing.valid\n}\n", set()),
+            ("a row offered only while its own value is there",
+             "Row {\n    item: items.shownThing\n    visible: items.shownThing.valid\n}\n", {"/Settings/Shown"}),
+            ("a loaded row offered only while its own value is there",
+             "Loader {\n    active: items.shownThing.valid\n    sourceComponent: Row {\n"
+             "        item: items.shownThing\n    }\n}\n", {"/Settings/Shown"}),
+            ("a value that another row shows as it is",
+             "Column {\n    Row {\n        item: items.shownThing\n    }\n"
+             "    Row {\n        visible: items.shownThing.valid\n    }\n}\n", set()),
             ("a condition on no placeholder item", "Row {\n    visible: root.other.valid\n}\n", set()),
         ]
         for tag, page, expected in cases:
@@ -84,15 +90,15 @@ class Check(unittest.TestCase):
     def test_unsaidItemFails(self):
         said, waits = ph.SAID, ph.WAITS_FOR
         try:
-            # The energy meter's manual network settings unsaid: the check
-            # names the item that the page's condition waits for.
-            ph.SAID = [(text, [p for p in paths if p != "/Settings/Network/Ipv4EditMode"]) for text, paths in said]
+            # Instant readout unsaid: the check names the item that the
+            # product card's rows wait for.
+            ph.SAID = [(text, [p for p in paths if p != "/BleAdvertisementMode"]) for text, paths in said]
             ph.WAITS_FOR = {p: t for t, paths in ph.SAID for p in paths}
             status, out = self.run_check()
         finally:
             ph.SAID, ph.WAITS_FOR = said, waits
         self.assertEqual(status, 1)
-        self.assertIn("does not say: /Settings/Network/Ipv4EditMode\n", out)
+        self.assertIn("does not say: /BleAdvertisementMode\n", out)
 
 
 if __name__ == "__main__":
