@@ -784,7 +784,7 @@ def battery_monitor_settings(r):
     n = r["n"]
     values = {
         "/Settings/ShuntMaxCurrent": 500,
-        "/Settings/ShuntMaxVoltage": 0.05,
+        "/Settings/ShuntMaxVoltage": 50,
         "/Settings/BatteryCapacity": 200,
         "/Settings/ChargedVoltage": r2(13.2 * n),
         "/Settings/ReverseCurrentDirection": 0,

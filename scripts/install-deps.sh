@@ -25,6 +25,8 @@ packages=(
   # tests, fuzzing and benchmarks
   mosquitto mosquitto-clients socat xvfb xauth imagemagick ffmpeg gnome-keyring dbus
   libclang-rt-14-dev libbenchmark-dev sqlite3 iproute2 procps python3-cbor2 python3-cryptography
+  # a clock set for one test process (the history's days around a change of summer time)
+  faketime
   # the converter's workbooks opened by a common reader; files written under a
   # decimal-comma locale (de_DE.UTF-8, generated below)
   python3-openpyxl locales

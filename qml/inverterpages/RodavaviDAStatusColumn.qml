@@ -304,7 +304,8 @@ ColumnLayout {
             description: qsTr("Network total power")
             source: "qrc:/theme/ic_pv_voltage.svg"
             visible: root._valid("linkPvPower") || (root.page !== null && root.page.isDemoProduct)
-            text: root._valid("linkPvPower") ? root._live.linkPvPower.text : "-1"
+            // Without link power the total is not available (the value -1).
+            text: root._valid("linkPvPower") ? root._live.linkPvPower.text : "--"
         }
     }
 

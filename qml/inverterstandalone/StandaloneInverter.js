@@ -17,14 +17,14 @@ function _valid(item) {
 // --- off reason
 
 // Empty when there is nothing to tell; the remote switch wins over a lack
-// of pay-as-you-go credit.
+// of PayGo credit.
 function offReasonText(reason) {
     var n = reason === undefined || reason === null ? 0 : Number(reason)
     var mask = isFinite(n) ? n >>> 0 : 0
     if (mask & 0x08)
         return qsTr("Remote-Switch Off")
     if (mask & 0x20)
-        return qsTr("No pay-as-you-go credit")
+        return qsTr("No PayGo credit")
     return ""
 }
 

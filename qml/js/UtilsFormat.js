@@ -194,9 +194,21 @@ function timestampSecondsAtNDaysAgo(pastNDays, atEndOfDay, atUTC) {
     var h = atEndOfDay ? 23 : 0
     var m = atEndOfDay ? 59 : 0
     var s = atEndOfDay ? 59 : 0
-    var ms = atUTC ? Date.UTC(year, month, day, h, m, s)
-                   : new Date(year, month, day, h, m, s).getTime()
-    return Math.floor(ms / 1000 - pastNDays * 86400 + 0.5)
+    // Calendar days back, not 24-hour steps: a local day around a change to
+    // or from summer time has 23 or 25 hours.
+    var ms = atUTC ? Date.UTC(year, month, day - pastNDays, h, m, s)
+                   : new Date(year, month, day - pastNDays, h, m, s).getTime()
+    return Math.floor(ms / 1000 + 0.5)
+}
+
+// Local noon of the calendar day `n` days before the one of `date` (a time
+// or a Date). The days are counted by the calendar, as a person names them:
+// stepping back whole 24 hours lands on the wrong date for an hour a day
+// once a change to or from summer time lies between, and noon exists on
+// every day, also on one whose midnight the clock skips.
+function daysBefore(date, n) {
+    var d = new Date(date)
+    return new Date(d.getFullYear(), d.getMonth(), d.getDate() - n, 12)
 }
 
 function getTodayDate() {

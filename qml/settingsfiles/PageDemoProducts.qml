@@ -352,6 +352,18 @@ VPage {
             visible: !root.indexReady && root._query !== ""
             text: qsTr("Indexing devices…")
         }
+        // A search that finds nothing says so, rather than leaving the card
+        // blank.
+        VLabel {
+            objectName: "noResultsHint"
+            anchors.centerIn: parent
+            width: parent.width - 32
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            opacity: 0.6
+            visible: root.indexReady && list.searching && !searchDebounce.running && searchResultsModel.count === 0
+            text: qsTr("No demo product found")
+        }
     }
 
     Component {

@@ -1,5 +1,6 @@
 import QtQuick
 import qml
+import "SolarHistoryCsv.js" as SolarCsv
 
 // One day of the 31-day overview: the day's bar, the scale lines that join
 // those of its neighbours, the day of the month and, where a month ends, the
@@ -35,9 +36,8 @@ Item {
     // A bar that is not drawn must not size the scale either, or the bars
     // that are drawn shrink under an empty top.
     readonly property real shownYield: barShown ? yield : 0
-    readonly property date columnDate: new Date(now - day * 86400000)
-    readonly property bool monthMarker: day === 0
-                                        || (day > 5 && new Date(columnDate.getTime() + 86400000).getDate() === 1)
+    readonly property date columnDate: SolarCsv.dayDate(now, day)
+    readonly property bool monthMarker: day === 0 || (day > 5 && SolarCsv.dayDate(now, day - 1).getDate() === 1)
     readonly property alias barArea: barArea
     readonly property alias dayOfMonth: dayOfMonth
     readonly property alias monthBadge: monthBadge

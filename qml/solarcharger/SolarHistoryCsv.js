@@ -1,5 +1,6 @@
 .pragma library
 .import "../js/Csv.js" as Csv
+.import "../js/UtilsFormat.js" as UtilsFormat
 
 // The daily solar history as comma-separated text, shared by every family
 // whose item set holds the 31-day history group (solar chargers, inverters
@@ -18,13 +19,9 @@ function safeValue(item, decimals, scale) {
     return number.toFixed(decimals)
 }
 
-// Day i's date: i calendar days before `now`, so a change to or from
-// daylight-saving time inside the range neither repeats nor skips a date.
-function dayDate(now, i) {
-    var d = new Date(now)
-    d.setDate(d.getDate() - i)
-    return d
-}
+// Day i's date: i calendar days before `now`, the same day the graph's
+// column i names.
+var dayDate = UtilsFormat.daysBefore
 
 // The days the device says it holds, as far as the item family reaches.
 function dayCount(value) {

@@ -140,6 +140,8 @@ TestCase {
         verify(list.searching)
         var families = rows(results, "familyName").filter(function (v, i, a) { return a.indexOf(v) === i })
         compare(families, data.families)
+        // A search without a hit says so; the card is never left blank.
+        compare(findChild(page, "noResultsHint").visible, data.families.length === 0)
     }
 
     function test_debounce() {

@@ -596,6 +596,116 @@ TestCase {
         shot(data.shot, data.theme)
     }
 
+    // Settings of demos as a working unit shows them, in its units: the
+    // rows of `rows` read their text ("" for any value but "--"), and with
+    // `allValued` no shown row of the page reads "--".
+    function test_demoSettingsAsAUnitShowsThem_data() {
+        return [
+            { tag: "Lodrik shunt", file: "lodrik/Lodrik_500A_50mV_a389.vozo", entry: "miscRow",
+              rows: { "shuntVoltageRow": "50mV", "shuntCurrentRow": "500A" } },
+            { tag: "Zcm shunt", file: "zcm/Battery_monitor_A380_a380.vozo", entry: "miscRow",
+              rows: { "shuntVoltageRow": "50mV" } },
+            { tag: "Alvest charger battery voltage", file: "alvest_smart_charger/Alvest_Smart_IP43_Charger_12_50_a350.vozo",
+              entry: "batteryRow", rows: { "batteryVoltageRow": "12V" } },
+            { tag: "Smart Alvest Inverter 24/2000", file: "alvest_inverter/Smart_Alvest_Inverter_24_2000_230V_a292.vozo",
+              rows: { "frequencyRow": "50Hz", "shutDownRow": "", "restartRow": "", "chargeDetectRow": "",
+                      "wakeUpMinimumRow": "", "searchTimeRow": "" } },
+            { tag: "Dorva QF A441 battery", file: "dorva_qf/Dorva_QF_A441_48V_a441.vozo", entry: "batteryEntry",
+              rows: {}, allValued: true },
+        ]
+    }
+
+    function test_demoSettingsAsAUnitShowsThem(data) {
+        var page = openDemo(data.file, 1)
+        var button = findChild(page, "settingsButton")
+        tryCompare(button, "enabled", true)
+        mouseClick(button)
+        var panel = findChild(page, "sidePanel")
+        tryCompare(panel, "state", "expanded")
+        if (data.entry !== undefined) {
+            var entry = null
+            tryVerify(function () {
+                entry = findChild(panel.currentItem, data.entry)
+                return entry !== null && entry.visible && entry.enabled && entry.height > 0
+                        && panel.anchors.rightMargin === 0 && !panel.busy
+            }, 5000, data.entry)
+            waitForItemPolished(panel.currentItem)
+            mouseClick(entry)
+            tryCompare(panel, "depth", 2)
+            tryCompare(panel, "busy", false, 5000)
+        }
+        var settings = panel.currentItem
+        for (var name in data.rows) {
+            var row = null
+            tryVerify(function () { row = findChild(settings, name); return row !== null && row.visible }, 5000, name)
+            // A number row's label, or the text on a choice row's button.
+            var label = findChild(row, "valueLabel")
+            if (!label && findChild(row, "valueButton"))
+                label = findChild(row, "valueButton").contentItem
+            verify(label, name)
+            if (data.rows[name] === "")
+                tryVerify(function () { return label.text !== "" && label.text !== "--" }, 3000,
+                          name + " reads \"" + label.text + "\"")
+            else
+                tryCompare(label, "text", data.rows[name], 3000, name)
+        }
+        if (data.allValued) {
+            var empty = []
+            var walk = function (item) {
+                if (!item.visible)
+                    return
+                if (item.objectName === "valueLabel" && item.text.trim() === "--")
+                    empty.push(item.parent && item.parent.name !== undefined ? item.parent.name : String(item.parent))
+                for (var i = 0; i < item.children.length; ++i)
+                    walk(item.children[i])
+            }
+            var valued = function () { empty = []; walk(settings); return empty.length === 0 }
+            if (!valued())
+                tryVerify(valued, 3000, "a row of the page reads \"--\"")
+            compare(empty, [])
+        }
+    }
+
+    // Every demo that offers grid codes shows its grid-code rows as
+    // firmware with grid codes does: the grid code the unit holds, named
+    // from the program's table, its specs and the NS protection log.
+    function test_demoGridCodeRows_data() {
+        var files = ["dorva_hs/Dorva_HS19_A480_48V_a480.vozo", "dorva_hs/Dorva_HS19_A481_a481.vozo"]
+        for (var n of [1, 2, 3, 4, 5, 6, 7])
+            files.push(n === 1 ? "dorva_qf/Dorva_QF_A441_48V_a441.vozo" : "dorva_qf/Dorva_QF_A44" + n + "_a44" + n + ".vozo")
+        for (n of [1, 2, 3, 4])
+            files.push("inverter_qf/Rodavavi_DA_A40" + n + "_a40" + n + ".vozo")
+        return files.map(function (file) { return { tag: file.split("/")[1], file: file } })
+    }
+
+    function test_demoGridCodeRows(data) {
+        var page = openDemo(data.file, 1)
+        var button = findChild(page, "settingsButton")
+        tryCompare(button, "enabled", true)
+        mouseClick(button)
+        var panel = findChild(page, "sidePanel")
+        tryCompare(panel, "state", "expanded")
+        var entry = null
+        tryVerify(function () {
+            entry = findChild(panel.currentItem, "gridEntry")
+            return entry !== null && entry.visible && entry.enabled && entry.height > 0
+                    && panel.anchors.rightMargin === 0 && !panel.busy
+        }, 5000, "gridEntry")
+        waitForItemPolished(panel.currentItem)
+        mouseClick(entry)
+        tryCompare(panel, "depth", 2)
+        var grid = panel.currentItem
+        tryVerify(function () { return grid.fwHasGridCodeCapabilities }, 5000, "the demo's grid codes")
+        var row = findChild(grid, "gridCodeRow")
+        tryVerify(function () { return row.visible && row.item !== null && row.item.valid }, 5000,
+                  "the grid code the demo holds")
+        var shown = findChild(row, "valueButton").contentItem
+        tryVerify(function () { return shown.text !== "" && shown.text !== "--" }, 3000,
+                  "the grid code is named")
+        verify(findChild(grid, "specsRow").visible)
+        verify(findChild(grid, "nsLogRow").visible)
+    }
+
     // The QF demo tells neither the limits of its AC input nor a value of
     // the grid page's voltage rows: the rows take the limits of the
     // setting's own definition, and a tap says that the row cannot be set,

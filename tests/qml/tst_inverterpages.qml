@@ -532,7 +532,8 @@ Item {
         }
 
         // Without a valid solar power the total reads 0 and the current
-        // goes; a demo without link power shows -1 for the network.
+        // goes; a demo without link power shows the network total as not
+        // available.
         function test_qfSolarReadings() {
             var col = qfColumnFor(demo, { "/Pv/V": 180 }, false, true)
             var power = findChild(col, "pvPower")
@@ -540,7 +541,7 @@ Item {
             verify(!findChild(col, "pvCurrent").visible)
             var network = findChild(col, "networkTotalPower")
             verify(network.visible)
-            compare(network.text, "-1")
+            compare(network.text, "--")
             TestTree.produce(Utils.path(demo, "/Yield/Power"), 900)
             tryCompare(power, "text", "900W")
             tryCompare(findChild(col, "pvCurrent"), "visible", true)

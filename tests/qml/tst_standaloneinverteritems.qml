@@ -96,7 +96,7 @@ TestCase {
     function test_offReason_data() {
         return [
             { tag: "remote wins", value: 0x28, text: "Remote-Switch Off" },
-            { tag: "no credit", value: 0x20, text: "No pay-as-you-go credit" },
+            { tag: "no credit", value: 0x20, text: "No PayGo credit" },
             { tag: "other bit", value: 0x01, text: "" },
             { tag: "internal", value: 0x10, text: "" },
             { tag: "none", value: 0, text: "" },
