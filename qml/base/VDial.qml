@@ -37,13 +37,6 @@ Item {
     width: 150
     height: 0.8 * width
 
-    Behavior on _value {
-        NumberAnimation {
-            duration: 600
-            easing.type: Easing.InOutQuad
-        }
-    }
-
     onValChanged: canvas.requestPaint()
     onWidthChanged: canvas.requestPaint()
 
@@ -52,7 +45,10 @@ Item {
     }
 
     // The arc moves at most once per tick and only in whole units, so small
-    // jitter of a live value leaves it still.
+    // jitter of a live value leaves it still. It steps, without an
+    // animation: each frame of one paints the canvas, on the processor where
+    // there is no GPU, and an arc that glided for most of the tick kept a
+    // page whose values change drawing all the time.
     Timer {
         interval: 650
         running: true

@@ -24,6 +24,7 @@ ColumnLayout {
         objectName: "overviewCard"
         Layout.topMargin: 16
         Layout.leftMargin: 16
+        Layout.rightMargin: 16
         Layout.alignment: Qt.AlignHCenter
         Layout.fillWidth: true
         Layout.maximumWidth: VStyle.useLargeScreenLayout ? root.width * 0.8 : root.width

@@ -101,6 +101,18 @@ Item {
              qsTr("Preferences"))
     }
 
+    // A window that cannot listen for links (its folder taken by another
+    // user, say) never gets those opened elsewhere: each opens a window of
+    // its own. Said once, as the window opens.
+    function reportLinksCannotReach() {
+        const problem = urlHandler ? urlHandler.listenProblem : undefined
+        if (!problem)
+            return
+        genericLoader.active = true
+        tell(qsTr("Links opened elsewhere (in a browser or another program) cannot reach this window: %1<br><br>Each such link opens a window of its own.")
+             .arg(genericLoader.item.escapeHtml(problem)), qsTr("Links"))
+    }
+
     // A link asked for another profile: it changes only when the user agrees.
     function askProfileChange() {
         if (!profileManager || !profileManager.profileRequestPending)
@@ -267,7 +279,10 @@ Item {
     }
 
     // A request made by the start link came before the window.
-    Component.onCompleted: askProfileChange()
+    Component.onCompleted: {
+        reportLinksCannotReach()
+        askProfileChange()
+    }
 
     Loader {
         id: mqttErrorLoader

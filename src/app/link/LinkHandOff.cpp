@@ -1,5 +1,8 @@
 #include "app/link/LinkHandOff.h"
 
+#include "platform/wholefile/SystemReason.h"
+
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLoggingCategory>
@@ -19,23 +22,27 @@ namespace {
 constexpr int kConnectTimeoutMs = 500;
 constexpr int kWriteTimeoutMs = 500;
 
-// Why `path` cannot hold this user's listener (empty when it can): it must
+// Why `path` cannot hold this user's listener (none when it can): it must
 // be a folder, not a link to one, of this user's, that nobody else may
 // write in; with `closed` nobody else may even look in it.
-QString unfit(const QString& path, bool closed)
+NoListener unfit(const QString& path, bool closed)
 {
+    NoListener why;
+    why.path = path;
     struct stat info
     {
     };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return qt_error_string(errno);
-    if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("not a folder");
-    if (info.st_uid != ::getuid())
-        return QStringLiteral("owned by another user");
-    if ((info.st_mode & (closed ? 077 : 022)) != 0)
-        return QStringLiteral("open to other users");
-    return {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        why.reason = NoListener::Reason::Unusable;
+        why.error = errno;
+    } else if (!S_ISDIR(info.st_mode)) {
+        why.reason = NoListener::Reason::NotAFolder;
+    } else if (info.st_uid != ::getuid()) {
+        why.reason = NoListener::Reason::OtherOwner;
+    } else if ((info.st_mode & (closed ? 077 : 022)) != 0) {
+        why.reason = NoListener::Reason::OpenToOthers;
+    }
+    return why;
 }
 
 bool fits(const QString& name)
@@ -50,12 +57,39 @@ bool isUrlSchemeLink(int argc, const char* const* argv)
     return argc >= 2 && argv && argv[1] && QByteArray(argv[1]).startsWith(kSchemePrefix);
 }
 
-QString socketName(bool make, QString* why)
+QString NoListener::text(bool translated) const
+{
+    const auto words = [translated](const char* english) {
+        return translated ? QCoreApplication::translate("LinkHandOff", english)
+                          : QString::fromLatin1(english);
+    };
+    switch (reason) {
+    case Reason::None:
+        return {};
+    case Reason::Unusable:
+        return words(QT_TRANSLATE_NOOP("LinkHandOff", "The folder %1 cannot be used: %2."))
+            .arg(path, translated ? wholefile::systemReason(error) : qt_error_string(error));
+    case Reason::NotAFolder:
+        return words(QT_TRANSLATE_NOOP("LinkHandOff", "%1 is not a folder.")).arg(path);
+    case Reason::OtherOwner:
+        return words(QT_TRANSLATE_NOOP("LinkHandOff", "The folder %1 belongs to another user."))
+            .arg(path);
+    case Reason::OpenToOthers:
+        return words(QT_TRANSLATE_NOOP("LinkHandOff", "The folder %1 is open to other users."))
+            .arg(path);
+    case Reason::ListenFailed:
+        return words(QT_TRANSLATE_NOOP("LinkHandOff", "Nothing could listen at %1: %2."))
+            .arg(path, detail);
+    }
+    return {};
+}
+
+QString socketName(bool make, NoListener* why)
 {
     const QString leaf = QStringLiteral("/tamselo-connect-url-%1").arg(::getuid());
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isAbsolute() && fits(runtime + leaf) &&
-        unfit(runtime, false).isEmpty())
+        !unfit(runtime, false))
         return runtime + leaf;
 
     const QString folder = QStringLiteral("/tmp/tamselo-connect-%1").arg(::getuid());
@@ -63,18 +97,17 @@ QString socketName(bool make, QString* why)
     // away); one that is there already is checked as it stands.
     if (make)
         ::mkdir(QFile::encodeName(folder).constData(), 0700);
-    const QString reason = unfit(folder, true);
-    if (reason.isEmpty())
+    const NoListener reason = unfit(folder, true);
+    if (!reason)
         return folder + leaf;
     if (why)
-        *why = folder + QStringLiteral(": ") + reason;
+        *why = reason;
     return {};
 }
 
 bool postUrlSchemeLink(const QString& link)
 {
-    QString why;
-    const QString name = socketName(false, &why);
+    const QString name = socketName();
     if (name.isEmpty())
         return false;
 

@@ -17,6 +17,30 @@ bool isUrlSchemeLink(int argc, const char* const* argv);
 // bound in a private folder beside the name, 8 bytes longer ("XXXXXX/s").
 inline constexpr int kMaxSocketNameBytes = 99;
 
+// Why this user's listener has no name, or could not listen there.
+struct NoListener
+{
+    enum class Reason {
+        None,
+        // The folder could not be looked at or made (`error`).
+        Unusable,
+        NotAFolder,
+        OtherOwner,
+        OpenToOthers,
+        // The name was there but listening failed (`detail`, Qt's text).
+        ListenFailed,
+    };
+    Reason reason = Reason::None;
+    // The folder, or the name where listening failed.
+    QString path;
+    int error = 0;
+    QString detail;
+
+    explicit operator bool() const { return reason != Reason::None; }
+    // In the program's language, or in English for the log.
+    QString text(bool translated = true) const;
+};
+
 // Where this user's listener is, the one name both the running instance and
 // a second start use, whatever their temporary folders (a window started
 // from a terminal with TMPDIR set and a link opened from the desktop without
@@ -28,7 +52,7 @@ inline constexpr int kMaxSocketNameBytes = 99;
 // folder is used only while it is a folder (not a link), owned by this user
 // and closed to every other. An empty name when neither holds it; `why`
 // then gets the reason.
-QString socketName(bool make = false, QString* why = nullptr);
+QString socketName(bool make = false, NoListener* why = nullptr);
 
 // Hands the link to a running instance; true only when it was written within
 // the time-outs. Blocks for at most twice 500 ms. A listener that does not

@@ -38,8 +38,7 @@ bool peerIsSameUser(const QLocalSocket* socket)
 
 UrlProtocolHandler::UrlProtocolHandler(QObject* parent) : QObject(parent)
 {
-    QString why;
-    const QString name = LinkHandOff::socketName(true, &why);
+    const QString name = LinkHandOff::socketName(true, &mNoListener);
     mServer = new QLocalServer(this);
     // Only this user's processes may hand links over.
     mServer->setSocketOptions(QLocalServer::UserAccessOption);
@@ -48,15 +47,19 @@ UrlProtocolHandler::UrlProtocolHandler(QObject* parent) : QObject(parent)
     // opens a window of its own).
     if (name.isEmpty()) {
         qCWarning(lcUrlHandler).noquote()
-            << "Error creating URL protocol listener: no private folder for it (" + why + ")";
+            << "Error creating URL protocol listener: no private folder for it (" +
+                   mNoListener.text(false) + ")";
     } else {
         // A listener of this name is left over from an earlier process or
         // held by an instance that did not take the hand-off in time: the
         // newest wins.
         QLocalServer::removeServer(name);
-        if (!mServer->listen(name))
+        if (!mServer->listen(name)) {
+            mNoListener = {LinkHandOff::NoListener::Reason::ListenFailed, name, 0,
+                           mServer->errorString()};
             qCWarning(lcUrlHandler).noquote() << "Error creating URL protocol listener " +
                                                      mServer->errorString() + " (" + name + ")";
+        }
     }
 
     connect(this, &UrlProtocolHandler::urlReceived, this, &UrlProtocolHandler::processReceivedUrl,

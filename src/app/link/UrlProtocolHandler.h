@@ -4,6 +4,8 @@
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 
+#include "app/link/LinkHandOff.h"
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -14,6 +16,9 @@ class QLocalSocket;
 class UrlProtocolHandler : public QObject
 {
     Q_OBJECT
+    // Why links from elsewhere cannot reach this instance, in the program's
+    // language; empty while it listens.
+    Q_PROPERTY(QString listenProblem READ listenProblem CONSTANT)
 
 public:
     // How long a connection may take to deliver its link.
@@ -24,6 +29,7 @@ public:
     ~UrlProtocolHandler() override;
 
     bool isListening() const;
+    QString listenProblem() const { return mNoListener.text(); }
 
 public slots:
     // Entry point of every link: the command line, the listener and, once a
@@ -61,5 +67,6 @@ private:
     void refuse(const QString& reason);
 
     QLocalServer* mServer = nullptr;
+    LinkHandOff::NoListener mNoListener;
     bool mHttpsHandler = false;
 };

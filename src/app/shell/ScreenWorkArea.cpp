@@ -124,6 +124,27 @@ void ScreenWorkArea::followScreen(QScreen* screen)
     update();
 }
 
+// The frame the room is kept for: the window's own while it is framed in
+// its normal state. Full screen it has none, and just restored none yet
+// (the window manager sends the extents after the state): the room then
+// keeps the normal state's frame, or the minimum asked in full screen would
+// stay with the window restored and bring it back taller than the room.
+QMargins ScreenWorkArea::roomFrame()
+{
+    if (!mWindow)
+        return {};
+    const QMargins frame = mWindow->frameMargins();
+    const bool normal = !(mWindow->windowStates() & (kLarge | Qt::WindowMinimized));
+    if (normal && !frame.isNull()) {
+        mNormalFrame = frame;
+        return frame;
+    }
+    return QMargins(std::max(frame.left(), mNormalFrame.left()),
+                    std::max(frame.top(), mNormalFrame.top()),
+                    std::max(frame.right(), mNormalFrame.right()),
+                    std::max(frame.bottom(), mNormalFrame.bottom()));
+}
+
 // Qt gives the work area and the frame in logical pixels, each edge rounded
 // to a whole one: at a scale other than 1 the work area can read half a
 // pixel larger than it is and each margin of the frame half a pixel smaller,
@@ -171,7 +192,7 @@ bool ScreenWorkArea::windowManagerSizes() const
 
 void ScreenWorkArea::update()
 {
-    const QMargins frame = mWindow ? mWindow->frameMargins() : QMargins();
+    const QMargins frame = roomFrame();
     QSizeF size;
     if (mScreen) {
         const QSize available = mScreen->availableSize();

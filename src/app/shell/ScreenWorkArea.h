@@ -62,6 +62,7 @@ protected:
 private:
     void followScreen(QScreen* screen);
     void update();
+    QMargins roomFrame();
     void followState();
     bool nearerNormal(QSize size) const;
     bool frameInside() const;
@@ -79,6 +80,8 @@ private:
     QSize mNormalSize;
     QSize mPriorNormalSize;
     QSize mLargeSize;
+    // The frame in the normal state, as the window manager last drew it.
+    QMargins mNormalFrame;
     Qt::WindowStates mStates;
     bool mRestoring = false;
 };

@@ -259,11 +259,20 @@ void WindowRun::makeParts()
                      qOverload<const QString&, const QString&, const QString&, const QString&>(
                          &MqttController::createQpnAccessToken));
     // No page exists yet: only the effects of the link that need none happen
-    // now; once the main page is up the link is posted again to our own
-    // listener, so its page effects happen too. Failure changes nothing.
+    // now; once the main page is up and the loop runs the link is handled
+    // again, as one from the listener is, so its page effects happen too.
+    // Handled here, not posted to the listener: there may be none (its
+    // folder taken), or a newer instance may hold its name.
     if (!mLink.isEmpty()) {
         links->handleUrl(mLink);
-        mParts.step(Life{{}, [this] { LinkHandOff::postUrlSchemeLink(mLink); }, {}, {}});
+        mParts.step(Life{{},
+                         [links, link = mLink] {
+                             QMetaObject::invokeMethod(
+                                 links, [links, link] { links->handleUrl(link); },
+                                 Qt::QueuedConnection);
+                         },
+                         {},
+                         {}});
     }
     // After the start link: its quick connect needs the pages, and it comes
     // again through our own listener once they are loaded.

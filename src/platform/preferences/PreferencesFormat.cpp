@@ -47,7 +47,7 @@ QString refusal(const QString& path)
     } else {
         errno = 0;
         if (!QDir().mkpath(info.absolutePath()))
-            return qt_error_string(errno);
+            return wholefile::systemReason(errno);
     }
     QTemporaryFile beside(info.absolutePath() + QStringLiteral("/.preferences-XXXXXX"));
     errno = 0;
@@ -137,10 +137,16 @@ void PreferencesFormat::lookForRefusal()
     mSinceLook.start();
     if (mTold)
         return;
-    if (!mProbe)
+    if (!mProbe) {
         mProbe = std::make_unique<QSettings>();
-    else
+        // Changes are made to the user's own file; the system's fallbacks
+        // need no look.
+        mProbe->setFallbacksEnabled(false);
+    } else if (changeWaiting()) {
         mProbe->sync();
+    } else {
+        return;
+    }
     if (mProbe->status() == QSettings::NoError)
         return;
     const QString file = mProbe->fileName();
@@ -150,12 +156,47 @@ void PreferencesFormat::lookForRefusal()
     written(false, refusal(file), file);
 }
 
+// What the file's QSettings share in memory, as text, beside the file's text
+// as last read or written: a change that Qt refused leaves them apart. (Held
+// as text, not values: a value that is not equal to itself, a NaN, would
+// look like a change for ever.) Qt may still fail to put a written text in
+// place after the writer returned: such a text counts once the file holds it.
+bool PreferencesFormat::changeWaiting()
+{
+    QSettings::SettingsMap held;
+    const QStringList keys = mProbe->allKeys();
+    for (const QString& key : keys)
+        held.insert(key, mProbe->value(key));
+    const QByteArray text = initext::encode(held);
+    const QString file = mProbe->fileName();
+    const QMutexLocker lock(&mKnownLock);
+    const auto known = mKnown.constFind(file);
+    if (known == mKnown.cend() ? held.isEmpty() : *known == text)
+        return false;
+    const auto written = mWritten.find(file);
+    if (written == mWritten.end() || *written != text)
+        return true;
+    QFile onDisk(file);
+    if (!onDisk.open(QIODevice::ReadOnly) || onDisk.readAll() != text)
+        return true;
+    mKnown.insert(file, text);
+    mWritten.erase(written);
+    return false;
+}
+
+void PreferencesFormat::known(const QString& file, const QByteArray& text, bool placed)
+{
+    const QMutexLocker lock(&mKnownLock);
+    (placed ? mKnown : mWritten).insert(file, text);
+}
+
 bool PreferencesFormat::read(QIODevice& device, QSettings::SettingsMap& map)
 {
     const auto* file = qobject_cast<QFileDevice*>(&device);
     if (!file)
         return false;
     map = parsed(*file);
+    instance()->known(file->fileName(), initext::encode(map), true);
     return true;
 }
 
@@ -172,6 +213,8 @@ bool PreferencesFormat::write(QIODevice& device, const QSettings::SettingsMap& m
         reason = wholefile::failure(*file, errno);
     else
         kept = wholefile::flush(*file, &reason);
+    if (kept)
+        instance()->known(file->fileName(), bytes, false);
     instance()->written(kept, reason, file->fileName());
     return kept;
 }

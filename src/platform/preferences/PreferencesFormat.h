@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
 #include <QtCore/QObject>
 #include <QtCore/QSettings>
 #include <QtCore/QString>
@@ -20,11 +22,14 @@
 // next try, and the user is told once.
 // Qt also gives up before the format's writer runs (a read-only file or
 // folder, no byte free for its lock file) and then only sets the status of
-// the QSettings that tried, wherever that was. So when the GUI thread goes
-// idle after some work, at most every kLookEveryMs, a QSettings of the
-// format's own syncs: with nothing pending that is a look at the files' size
-// and time; with a change that was refused it is tried again and the refusal
-// told the same way.
+// the QSettings that tried, wherever that was; the change then waits in the
+// memory the file's QSettings share. So when the GUI thread goes idle after
+// some work, at most every kLookEveryMs, the format compares the text of
+// what that memory holds with the text this process last read or wrote: only
+// when they differ (a change is waiting) does a QSettings of its own sync,
+// which tries the change again and tells a refusal the same way. Nothing
+// waiting, the program makes no file call for it (a sync with nothing to
+// write still looks at the file's size and time, and at each fallback's).
 class PreferencesFormat : public QObject
 {
     Q_OBJECT
@@ -54,6 +59,10 @@ private:
     void watch();
     void idle();
     void lookForRefusal();
+    bool changeWaiting();
+    // `placed`: the file holds `text`; else the writer wrote it and Qt has
+    // yet to put it in the file's place.
+    void known(const QString& file, const QByteArray& text, bool placed);
 
     static bool read(QIODevice& device, QSettings::SettingsMap& map);
     static bool write(QIODevice& device, const QSettings::SettingsMap& map);
@@ -64,7 +73,12 @@ private:
     std::unique_ptr<QSettings> mProbe;
     QElapsedTimer mSinceLook;
     // A look that waits for kLookEveryMs to pass; the pass of the event loop
-    // that ran it did nothing else that needs a look.
+    // that ran it did nothing else that needs a look, and must not start
+    // another, or the program would wake itself every kLookEveryMs.
     QTimer mLater;
     bool mLaterRan = false;
+    // Each file's text as this process last read or wrote it.
+    QMutex mKnownLock;
+    QHash<QString, QByteArray> mKnown;
+    QHash<QString, QByteArray> mWritten;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/wholefile/SystemReason.h"
+
 #include <QtCore/QByteArrayView>
 #include <QtCore/QSaveFile>
 #include <QtCore/QString>
@@ -16,10 +18,10 @@ namespace wholefile {
 
 // The reason a write or flush of `file` failed. Qt's own text after a
 // failed write is often "Unknown error"; the system's says what the user can
-// act on ("No space left on device").
+// act on ("No space left on device"), in the program's words.
 inline QString failure(const QFileDevice& file, int writeErrno)
 {
-    return writeErrno != 0 ? qt_error_string(writeErrno) : file.errorString();
+    return writeErrno != 0 ? systemReason(writeErrno) : file.errorString();
 }
 
 // Hands what `file` holds in its buffer to the system: true when every byte

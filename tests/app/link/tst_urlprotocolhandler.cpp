@@ -215,6 +215,7 @@ void TstUrlProtocolHandler::handOffFromSecondProcess()
 {
     UrlProtocolHandler handler;
     QVERIFY(handler.isListening());
+    QCOMPARE(handler.listenProblem(), QString());
     QSignalSpy quick(&handler, &UrlProtocolHandler::quickConnectRequested);
 
     const QString link = QStringLiteral("tamselo-connect://qtc?c=ab%20c&n=%C3%A9");
@@ -364,13 +365,18 @@ void TstUrlProtocolHandler::sameNameWhateverTheTemporaryFolder()
 void TstUrlProtocolHandler::unfitFolderRefused_data()
 {
     QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("problem");
     // Another user's would be the same to the program; made here as this
-    // user, with the mode or kind that gives it away.
-    QTest::newRow("open to every user") << "0777";
-    QTest::newRow("others may look in") << "0755";
-    QTest::newRow("the group may write") << "0770";
-    QTest::newRow("a link to a private folder") << "link";
-    QTest::newRow("a file") << "file";
+    // user, with the mode or kind that gives it away. (Another user's own
+    // folder: tst_startup_link_folder_taken.)
+    const QString open = QStringLiteral("The folder %1 is open to other users.");
+    QTest::newRow("open to every user") << "0777" << open;
+    QTest::newRow("others may look in") << "0755" << open;
+    QTest::newRow("the group may write") << "0770" << open;
+    QTest::newRow("a link to a private folder") << "link"
+                                                << "%1 is not a folder.";
+    QTest::newRow("a file") << "file"
+                            << "%1 is not a folder.";
 }
 
 // Without a runtime folder, a folder at this user's name in /tmp that is not
@@ -403,10 +409,13 @@ void TstUrlProtocolHandler::unfitFolderRefused()
 
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^Error creating URL protocol listener: no private "
-                                            "folder for it \\(" +
-                                            QRegularExpression::escape(folder) + ": .+\\)$"));
+                                            "folder for it \\(.*" +
+                                            QRegularExpression::escape(folder) + ".+\\)$"));
     UrlProtocolHandler handler;
     QVERIFY(!handler.isListening());
+    // What the window tells the user names the folder and what is wrong.
+    QFETCH(QString, problem);
+    QCOMPARE(handler.listenProblem(), problem.arg(folder));
     QSignalSpy quick(&handler, &UrlProtocolHandler::quickConnectRequested);
     QCOMPARE(runSender(QStringLiteral("tamselo-connect://qtc?c=planted")), kPostFailed);
     QVERIFY(quick.isEmpty());
@@ -452,6 +461,7 @@ void TstUrlProtocolHandler::failedListenIsReported()
                                             QRegularExpression::escape(name) + "\\)$"));
     UrlProtocolHandler handler;
     QVERIFY(!handler.isListening());
+    QVERIFY(handler.listenProblem().contains(name));
 }
 
 void TstUrlProtocolHandler::silentConnectionBlocksNothing()

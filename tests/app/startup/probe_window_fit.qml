@@ -8,7 +8,10 @@
 // tab's view switch. Under the window manager the window is then maximised:
 // it fills the work area and keeps its state while the user goes back to the
 // device list, whose foot it shows; restored, it has its size of before,
-// inside the work area. Ends with 0 after the last step, with 1 and the
+// inside the work area; on the screens that ask for it it then goes full
+// screen and back, to its size of before, inside the work area, with the
+// device list's foot on screen (those take the device list alone, not the
+// demo charger's page). Ends with 0 after the last step, with 1 and the
 // check that failed, or the step that did not come within 30 s.
 import QtQml
 import QtQuick
@@ -26,6 +29,9 @@ Item {
     // Under a window manager the window has a frame, and the window with its
     // frame has to fit.
     readonly property bool framed: @FRAMED@
+    // After the maximised round trip the window also goes full screen and
+    // back, which must bring it back at its size, inside the work area.
+    readonly property bool fullScreenTrip: @FULL_SCREEN@
     // Qt rounds each edge of the frame to a whole logical pixel: at a scale
     // other than 1 the frame measured here can be out by that much.
     readonly property real slack: !probeWindow || probeWindow.screen.devicePixelRatio === 1 ? 0.5 : 1.5
@@ -44,10 +50,13 @@ Item {
     property bool maximiseAsked: false
     property bool maximised: false
     property bool restoreAsked: false
+    property bool fullScreenAsked: false
+    property bool leaveFullScreenAsked: false
     // A bare server has no one to maximise the window.
     readonly property var steps: ["the device list", "the demo library", "the solar chargers' files",
         "the demo charger's page", "the end of the live values", "the Trends tab's view switch"].concat(
-        framed ? ["the maximised window", "the device list in the maximised window", "the restored window"] : [])
+        framed ? ["the maximised window", "the device list in the maximised window", "the restored window"] : []).concat(
+        fullScreenTrip ? ["the full-screen window", "the window back from full screen"] : [])
 
     function log(text) {
         console.warn("PROBE", text)
@@ -187,6 +196,13 @@ Item {
             if (!windowFits() || !onScreen(refresh, "the refresh button"))
                 return
             shoot("fit-list")
+            // The round trips alone, from the device list.
+            if (fullScreenTrip) {
+                log("seen " + steps[0])
+                step = 6
+                stepAt = Date.now()
+                return
+            }
             probeWindow.openMenuPage("PageDemoProducts.qml")
             break
         }
@@ -324,6 +340,36 @@ Item {
                 return
             if (!windowFits())
                 return
+            break
+        }
+        case 9:
+            if (!fullScreenAsked) {
+                fullScreenAsked = true
+                probeWindow.showFullScreen()
+                return
+            }
+            frame.refresh()
+            // Full screen, without a frame.
+            if (probeWindow.visibility !== Window.FullScreen || frame.frameGeometry.height > probeWindow.height)
+                return
+            shoot("fit-full-screen")
+            break
+        case 10: {
+            if (!leaveFullScreenAsked || probeWindow.visibility === Window.FullScreen) {
+                leaveFullScreenAsked = true
+                probeWindow.showNormal()
+                return
+            }
+            frame.refresh()
+            const box = frame.frameGeometry
+            if (probeWindow.visibility !== Window.Windowed || !(box.height > probeWindow.height))
+                return
+            if (Math.abs(box.width - normalFrame.width) > slack || Math.abs(box.height - normalFrame.height) > slack)
+                return
+            const refresh = find(stack.currentItem, "refreshButton")
+            if (!refresh || !windowFits() || !onScreen(refresh, "the refresh button back from full screen"))
+                return
+            shoot("fit-back-from-full-screen")
             break
         }
         }

@@ -8,12 +8,14 @@
 # inside the work area and that the foot of the device list and of a demo
 # solar charger's page is in reach; under openbox it then maximises the
 # window, which has to fill the work area and stay maximised, and restores
-# it inside the work area. With TC_SHOTS_DIR set each screen runs in both
+# it inside the work area; on 1366x768 at a scale of 2 (fullscreen: that
+# screen alone) the window also goes full screen and back. With TC_SHOTS_DIR set each screen runs in both
 # themes and the probe saves its pictures there. Fails on the probe's
 # failure, a hang, or any QML warning.
-# Usage: run_window_fit.sh PROGRAM PROBE.qml [bare|framed]
+# Usage: run_window_fit.sh PROGRAM PROBE.qml [bare|framed|fullscreen]
 # (bare: only the screens without a window manager; framed: only those under
-# openbox; both when left out)
+# openbox without the full-screen trip; fullscreen: only those with it; all
+# when left out)
 program=$1
 probe=$2
 which=${3:-all}
@@ -33,14 +35,18 @@ openbox-hidpi openbox 1920x1080x24 2 0,0,1920,1080 0 0 960 540
 openbox-topbar openbox 1920x1080x24 2 0,27,1920,1053 0 13.5 960 526.5
 openbox-1366 openbox 1366x768x24 1.5 0,0,1366,768 0 0 910 512
 openbox-125 openbox 1920x1080x24 1.25 0,0,1920,1080 0 0 1536 864
-openbox-panel openbox 1024x600x24 1 0,0,1024,560 0 0 1024 560"
+openbox-panel openbox 1024x600x24 1 0,0,1024,560 0 0 1024 560
+openbox-1366-hidpi-fullscreen openbox 1366x768x24 2 0,0,1366,768 0 0 683 384"
 code=0
 runs=0
 : >"$work/out.log"
 while read -r name wm screen scale area x y width height; do
+    full_screen=false
+    case $name in *-fullscreen) full_screen=true ;; esac
     case "$which" in
         bare) [ "$wm" = - ] || continue ;;
-        framed) [ "$wm" != - ] || continue ;;
+        framed) [ "$wm" != - ] && [ $full_screen = false ] || continue ;;
+        fullscreen) [ $full_screen = true ] || continue ;;
     esac
     for theme in $themes; do
         fresh_settings $theme
@@ -48,6 +54,7 @@ while read -r name wm screen scale area x y width height; do
         [ "$wm" != - ] && framed=true
         sed -e "s|@SHOTS_DIR@|$shots|" -e "s|@THEME@|$name-$theme|" -e "s|@WORK_X@|$x|" -e "s|@WORK_Y@|$y|" \
             -e "s|@WORK_WIDTH@|$width|" -e "s|@WORK_HEIGHT@|$height|" -e "s|@FRAMED@|$framed|" \
+            -e "s|@FULL_SCREEN@|$full_screen|" \
             "$probe" >"$work/probe.qml"
         echo "--- $name ($screen at $scale, work area $area), $theme theme" >>"$work/out.log"
         if [ "$wm" = - ]; then

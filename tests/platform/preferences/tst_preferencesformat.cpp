@@ -14,18 +14,26 @@
 #include <QtCore/QRect>
 #include <QtCore/QSize>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <QtCore/QAbstractEventDispatcher>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdarg>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -39,6 +47,106 @@ using SyncCall = int (*)(int);
 SyncCall next(const char* name)
 {
     return reinterpret_cast<SyncCall>(::dlsym(RTLD_NEXT, name));
+}
+
+// File calls of this process on any of the preferences' names (the file, its
+// fallbacks, its lock and temporary files): the organisation is in each.
+std::atomic<int> gFileCalls{0};
+
+void countFileCall(const char* path)
+{
+    if (path && std::strstr(path, "Tamselo Test"))
+        ++gFileCalls;
+}
+
+template <typename Call> Call nextCall(const char* name)
+{
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+
+// The mode an open call carries only when it may make a file.
+mode_t openMode(int flags, va_list args)
+{
+    return (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
+}
+
+} // namespace
+
+// The C library's file calls that Qt's file system engine makes, counted and
+// passed on.
+extern "C" {
+int open(const char* path, int flags, ...)
+{
+    static const auto real = nextCall<int (*)(const char*, int, ...)>("open");
+    countFileCall(path);
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = openMode(flags, args);
+    va_end(args);
+    return real(path, flags, mode);
+}
+int open64(const char* path, int flags, ...)
+{
+    static const auto real = nextCall<int (*)(const char*, int, ...)>("open64");
+    countFileCall(path);
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = openMode(flags, args);
+    va_end(args);
+    return real(path, flags, mode);
+}
+int openat(int dir, const char* path, int flags, ...)
+{
+    static const auto real = nextCall<int (*)(int, const char*, int, ...)>("openat");
+    countFileCall(path);
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = openMode(flags, args);
+    va_end(args);
+    return real(dir, path, flags, mode);
+}
+int statx(int dir, const char* path, int flags, unsigned int mask, struct statx* info)
+{
+    static const auto real =
+        nextCall<int (*)(int, const char*, int, unsigned int, struct statx*)>("statx");
+    countFileCall(path);
+    return real(dir, path, flags, mask, info);
+}
+int stat64(const char* path, struct stat64* info)
+{
+    static const auto real = nextCall<int (*)(const char*, struct stat64*)>("stat64");
+    countFileCall(path);
+    return real(path, info);
+}
+int lstat64(const char* path, struct stat64* info)
+{
+    static const auto real = nextCall<int (*)(const char*, struct stat64*)>("lstat64");
+    countFileCall(path);
+    return real(path, info);
+}
+int access(const char* path, int mode)
+{
+    static const auto real = nextCall<int (*)(const char*, int)>("access");
+    countFileCall(path);
+    return real(path, mode);
+}
+}
+
+namespace {
+
+// The event loop run for `ms`, blocking between events as the program's does
+// (a test's qWait never blocks); returns how often it went to sleep.
+int runLoop(int ms)
+{
+    int sleeps = 0;
+    QEventLoop loop;
+    const QMetaObject::Connection counting =
+        QObject::connect(QAbstractEventDispatcher::instance(),
+                         &QAbstractEventDispatcher::aboutToBlock, [&sleeps] { ++sleeps; });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(counting);
+    return sleeps;
 }
 
 } // namespace
@@ -90,6 +198,21 @@ private:
     bool mActive = false;
 };
 
+// The program's catalogue as far as the system's reasons go: each in
+// brackets, so a reason in the C library's words shows as one.
+class ReasonTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char* = nullptr,
+                      int = -1) const override
+    {
+        return qstrcmp(context, "SystemReason") == 0
+                   ? QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']')
+                   : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
 } // namespace
 
 class TstPreferencesFormat : public QObject
@@ -108,6 +231,8 @@ private slots:
     void refusedChange();
     void qmlSettingsUnderLimit_data();
     void qmlSettingsUnderLimit();
+    void atRestWhileBusy();
+    void refusedWhileBusy();
 
 private:
     QByteArray fileBytes() const;
@@ -387,10 +512,16 @@ void TstPreferencesFormat::refusedChange()
         return told.size() == 1 ? told.takeFirst() : QVariantList();
     };
 
+    // The reason in the program's words, which a translated message holds.
+    ReasonTranslator words;
+    QVERIFY(QCoreApplication::installTranslator(&words));
     const QVariantList first = refuse(QStringLiteral("fr"));
+    QCoreApplication::removeTranslator(&words);
     QCOMPARE(first.size(), 2);
     const QString reason = first.at(0).toString();
-    QVERIFY2(!reason.isEmpty() && reason != QStringLiteral("Unknown error"), qPrintable(reason));
+    QVERIFY2(reason.size() > 2 && reason.startsWith(QLatin1Char('[')) &&
+                 reason.endsWith(QLatin1Char(']')),
+             qPrintable(reason));
     QCOMPARE(first.at(1).toString(), mPath);
     QCOMPARE(fileBytes(), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
@@ -435,6 +566,50 @@ void TstPreferencesFormat::qmlSettingsUnderLimit()
         QVERIFY(told.wait());
     }
     QCOMPARE(fileBytes(), old);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.at(0).at(1).toString(), mPath);
+}
+
+// While the GUI thread works (as while anything animates) and no change
+// waits, the watch makes no file call; once the work stops, the thread
+// sleeps until the next event, without the watch waking it.
+void TstPreferencesFormat::atRestWhileBusy()
+{
+    writeFull();
+    QTimer frames;
+    int drawn = 0;
+    connect(&frames, &QTimer::timeout, this, [&drawn] { ++drawn; });
+    frames.start(16);
+    // The watch's first looks: its own QSettings made, the last write
+    // found in place.
+    runLoop(800);
+    gFileCalls = 0;
+    runLoop(2000);
+    QVERIFY2(drawn > 60, QByteArray::number(drawn).constData());
+    QCOMPARE(gFileCalls.load(), 0);
+
+    frames.stop();
+    // One sleep until the watch's waiting look, one after it until the end.
+    const int sleeps = runLoop(1500);
+    QVERIFY2(sleeps <= 3, QByteArray::number(sleeps).constData());
+}
+
+// A change refused while the GUI thread works is still found and told.
+void TstPreferencesFormat::refusedWhileBusy()
+{
+    writeFull();
+    QTimer frames;
+    frames.start(16);
+    runLoop(800);
+    QSignalSpy told(PreferencesFormat::instance(), &PreferencesFormat::notKept);
+    QCOMPARE(::chmod(QFile::encodeName(mPath).constData(), 0444), 0);
+    {
+        FilePermissionsHold permissions;
+        QVERIFY(permissions.active() || ::geteuid() != 0);
+        QSettings().setValue(QStringLiteral("language"), QStringLiteral("sv"));
+        runLoop(1000);
+    }
+    ::chmod(QFile::encodeName(mPath).constData(), 0644);
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.at(0).at(1).toString(), mPath);
 }
