@@ -3,6 +3,8 @@
 #include "tools/XlsxStreamWriter.h"
 #include "tools/XlsxStreamWriterException.h"
 
+#include "platform/wholefile/SystemReason.h"
+
 #include <QtCore/QXmlStreamWriter>
 
 #include <quazip/quazip.h>
@@ -56,7 +58,7 @@ void XlsxPart::fail() const
             << XlsxStreamWriter::tr("Error writing %1 into the xlsx file.").arg(mName);
     throw XlsxStreamWriterException()
         << XlsxStreamWriter::tr("Error writing %1 into the xlsx file: %2")
-               .arg(mName, qt_error_string(reason));
+               .arg(mName, wholefile::systemReason(reason));
 }
 
 void XlsxPart::writeXml(QuaZip* archive, const QString& entryName,

@@ -5,6 +5,8 @@
 #include "tools/XlsxPart.h"
 #include "tools/XlsxStreamWriterException.h"
 
+#include "platform/wholefile/SystemReason.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -65,7 +67,7 @@ void XlsxStreamWriter::setXlsxFile(const QString& path)
             part = file.fileName();
         } else if (!file.exists()) {
             // not a name taken: the folder refuses
-            reason = errno != 0 ? qt_error_string(errno) : file.errorString();
+            reason = errno != 0 ? wholefile::systemReason(errno) : file.errorString();
             break;
         }
     }
@@ -74,12 +76,16 @@ void XlsxStreamWriter::setXlsxFile(const QString& path)
             << tr("Cannot write into the folder %1: %2")
                    .arg(QDir::toNativeSeparators(target.absolutePath()), reason);
     auto archive = QSharedPointer<QuaZip>::create(part);
+    errno = 0;
     if (!archive->open(QuaZip::mdCreate)) {
+        const int openError = errno;
         QFile::remove(part);
+        if (openError == 0)
+            throw XlsxStreamWriterException() << tr("Error writing the xlsx file.");
         throw XlsxStreamWriterException()
             << tr("Cannot write into the folder %1: %2")
                    .arg(QDir::toNativeSeparators(target.absolutePath()),
-                        qt_error_string(archive->getZipError()));
+                        wholefile::systemReason(openError));
     }
     mArchive = archive;
     mPath = path;
@@ -150,8 +156,9 @@ void XlsxStreamWriter::writeEndXML()
     mArchive.reset();
     if (error != 0)
         throw XlsxStreamWriterException()
-            << (reason != 0 ? tr("Error writing the xlsx file: %1").arg(qt_error_string(reason))
-                            : tr("Error writing the xlsx file."));
+            << (reason != 0
+                    ? tr("Error writing the xlsx file: %1").arg(wholefile::systemReason(reason))
+                    : tr("Error writing the xlsx file."));
 }
 
 void XlsxStreamWriter::commit()
@@ -169,7 +176,7 @@ void XlsxStreamWriter::commit()
     if (error) {
         abandon();
         throw XlsxStreamWriterException()
-            << tr("Error writing the xlsx file: %1").arg(qt_error_string(error.value()));
+            << tr("Error writing the xlsx file: %1").arg(wholefile::systemReason(error.value()));
     }
     mPartPath.clear();
 }

@@ -1,3 +1,4 @@
+#include "platform/wholefile/SystemReason.h"
 #include "tests/platform/DecimalCommaLocale.h"
 #include "tests/tools/GatewayLogFixture.h"
 #include "tools/DataAttribute.h"
@@ -310,7 +311,7 @@ void TestPravikSqliteToXls::failures()
         QVERIFY2(error.startsWith(expected), qPrintable(error));
         // The system's reason, which is what the user can act on.
         if (kind == "full")
-            QVERIFY2(error.endsWith(QStringLiteral(": ") + qt_error_string(EFBIG)),
+            QVERIFY2(error.endsWith(QStringLiteral(": ") + wholefile::systemReason(EFBIG)),
                      qPrintable(error));
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
@@ -353,7 +354,7 @@ void TestPravikSqliteToXls::outputPlaces_data()
         << "The output file is the database itself. Choose another output file." << false;
     QTest::newRow("a folder that takes no file")
         << "plain/out.xlsx"
-        << "Cannot write into the folder @here/plain: " + qt_error_string(ENOTDIR) << false;
+        << "Cannot write into the folder @here/plain: " + wholefile::systemReason(ENOTDIR) << false;
 }
 
 // The rows are staged beside the workbook, not in the temporary folder, and
