@@ -33,6 +33,13 @@ Item {
         "DialogRangeSliderAlarm.qml": {from: 0, to: 100},
         "DialogInputTextSwitch.qml": {width: 250},
     })
+    // What a field takes where a line of text or a number in range is not
+    // enough, one text per field in the order Return walks them.
+    readonly property var typed: ({
+        // Digits only; OK once "Understood" is ticked (Space, two Tabs on).
+        "DialogPINLockACK.qml": [{text: "1234", keys: [Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Space]}],
+        "VColorDialog.qml": ["#12ab34"],
+    })
 
     function fileName(url) {
         return url.substring(url.lastIndexOf("/") + 1)
@@ -124,6 +131,125 @@ Item {
             return stops
         }
 
+        // A field shown beside the buttons is what the dialog asks for: the
+        // keys are there as it opens, not on a button (where a number typed
+        // at once would be lost and Return would answer with the old one).
+        function openingFault(first, stops) {
+            if (isEntry(first))
+                return ""
+            const field = stops.find(stop => isEntry(stop))
+            return field ? "it opens on " + describe(first) + ", not on its field " + describe(field) : ""
+        }
+
+        // What to type into a field so that its setting takes it: a whole
+        // number inside a number field's range, unlike the one it holds;
+        // else a line of text.
+        function valueFor(entry) {
+            const spin = entry.parent
+            if (entry.holdsValue === undefined || !spin || spin.realFrom === undefined)
+                return "Ab7"
+            const from = Math.ceil(spin.realFrom)
+            const to = Math.floor(spin.realTo)
+            for (const v of [from + Math.floor((to - from) / 3), from, to]) {
+                if (v >= from && v <= to && v !== spin.realValue)
+                    return String(v)
+            }
+            return String(from)
+        }
+
+        function matches(v, text) {
+            if (v === null || v === undefined || typeof v === "function")
+                return false
+            if (String(v) === text || (typeof v === "number" && v === Number(text)))
+                return true
+            return Array.isArray(v) && v.some(e => matches(e, text))
+        }
+
+        // Every value the dialog hands on through its signals, as its
+        // placer would hear it.
+        function listen(dialog) {
+            const heard = []
+            for (const key in dialog) {
+                const member = dialog[key]
+                if (typeof member !== "function" || key.endsWith("Changed"))
+                    continue
+                try {
+                    member.connect(function () {
+                        for (const arg of arguments)
+                            heard.push(arg)
+                    })
+                } catch (notASignal) {
+                }
+            }
+            return heard
+        }
+
+        // Whether what the dialog answered holds a text typed: one of its
+        // properties once answered, or a value heard (one of its signals
+        // handed on, or a line of text its field held at Return).
+        function holds(dialog, heard, text) {
+            for (const key in dialog) {
+                if (matches(dialog[key], text))
+                    return true
+            }
+            return heard.some(v => matches(v, text))
+        }
+
+        // A value typed at once into the field the dialog opens on, then
+        // Return (in each field it goes on to, a value there too): the
+        // dialog answers, and what it answers holds each value typed. An
+        // empty text where it does so, else the fault. `given` names what
+        // to type in each field (a text, or {text, keys} with keys pressed
+        // before Return).
+        function returnFault(made, given) {
+            const dialog = made.dialog
+            const heard = listen(dialog)
+            dialog.open()
+            const texts = []
+            let entry = focused()
+            for (let i = 0; i < 6 && isEntry(entry) && made.answers.length === 0; ++i) {
+                const step = given !== undefined ? given[i] : valueFor(entry)
+                const text = typeof step === "string" ? step : step.text
+                texts.push(text)
+                entry.selectAll()
+                for (const c of text)
+                    keyClick(c)
+                // A line of text whose placer reads the field itself
+                // answers with what the field holds at Return.
+                if (entry.holdsValue === undefined)
+                    heard.push(entry.text)
+                for (const key of step.keys || [])
+                    keyClick(key)
+                keyClick(Qt.Key_Return)
+                const next = focused()
+                if (next === entry && made.answers.length === 0)
+                    return "Return in " + describe(entry) + " with \"" + text + "\" typed answers nothing"
+                entry = next
+            }
+            if (made.answers.join(",") !== "accepted")
+                return "Return answers " + JSON.stringify(made.answers) + " after " + JSON.stringify(texts)
+            for (const text of texts) {
+                if (!holds(dialog, heard, text))
+                    return "the answer does not hold \"" + text + "\" typed"
+            }
+            return ""
+        }
+
+        // A dialog that shows a field opens on it (one that shows none may
+        // open on any of its buttons, its safe No or Cancel too), and a
+        // value typed there at once and Return answer the dialog with that
+        // value. An empty text where it does so, else the fault.
+        function entryFault(url) {
+            const made = make(url)
+            made.dialog.open()
+            const first = focused()
+            const fault = openingFault(first, walkTab(made.dialog))
+            made.dialog.close()
+            if (fault !== "" || !isEntry(first))
+                return fault
+            return returnFault(make(url), root.typed[root.fileName(url)])
+        }
+
         function test_keys_data() {
             const urls = TestDialogKinds.urls()
             verify(urls.length > 40, "the dialogs were not found: " + urls.length)
@@ -161,11 +287,15 @@ Item {
                 dialog.open()
                 const entry = focused()
                 const before = entry.text
-                keyClick("7")
-                verify(entry.text.indexOf("7") >= 0,
+                const key = (root.typed[root.fileName(data.url)] || ["7"])[0]
+                const c = (typeof key === "string" ? key : key.text)[0]
+                keyClick(c)
+                verify(entry.text.indexOf(c) >= 0,
                        "a key typed at once is lost: \"" + before + "\" became \"" + entry.text + "\"")
                 dialog.close()
             }
+            const fault = entryFault(data.url)
+            verify(fault === "", fault)
 
             // Each button, reached by Tab in a fresh dialog, pressed with
             // Return and then with Space.
@@ -206,6 +336,23 @@ Item {
                     compare(outcome.Return, outcome.Space,
                             "Return and Space on " + names[k] + " answer differently")
             }
+        }
+
+        // The rows above catch the two ways a dialog loses what is typed in
+        // it: a number field that is not the dialog's entry, and a field
+        // whose Return answers nothing.
+        function test_brokenDialogsAreCaught_data() {
+            return [
+                {tag: "number field not its entry", url: "data/BrokenNumberDialog.qml",
+                 fault: /^it opens on Button "OK", not on its field/},
+                {tag: "text field takes no Return", url: "data/BrokenTextDialog.qml",
+                 fault: /^Return in TextField with "Ab7" typed answers nothing$/},
+            ]
+        }
+
+        function test_brokenDialogsAreCaught(data) {
+            const fault = entryFault(String(Qt.resolvedUrl(data.url)))
+            verify(data.fault.test(fault), "not caught: \"" + fault + "\"")
         }
 
         // The levels of an alarm, both typed, each with Return: Return in the
