@@ -87,6 +87,45 @@ Item {
     // device, no item and no settings behind a file built with nothing given.
     readonly property var bareHostWarnings:
         /TypeError: (Cannot (read property|call method) '\w+' of null|Value is null and could not be converted)|No device to clear the stored trends|Not removed, outside the temporary folder: ""/
+    // The popups declared where they are built only on use (inside a
+    // Component, a Loader, a lazy dialog, a delegate or a control's popup),
+    // by file: the rows above do not open them. Named here so that one
+    // added, or one moved out to be built with its file, is seen.
+    readonly property var builtOnUse: ({
+        "AppEvents.qml": ["VMessageDialog-1"],
+        "CardDeviceInfo.qml": ["CardDeviceInfoPvResetDialog-1"],
+        "ChargeCycleHistoryBar.qml": ["popup"],
+        "DelegateSolarTrackerHistory.qml": ["popup"],
+        "DeviceDelegateQpn.qml": ["VMenu-1"],
+        "DeviceList.qml": ["VMessageDialog-1", "VMessageDialog-2"],
+        "DeviceListQuickConnect.qml": ["DialogQuickConnectFromQr-3", "DialogQuickConnectFromQrPIN-4", "VMessageDialog-1", "VMessageDialog-2", "strevinOnAndroidDialog"],
+        "DeviceListUnsupportedOs.qml": ["VMessageDialog-1"],
+        "DevicePageConnectionDialogs.qml": ["DialogBlePinRequest-1", "DialogUnableToConnect-4", "VMessageDialog-2", "VMessageDialog-3"],
+        "DeviceRowMenuButton.qml": ["VMenu-1"],
+        "DialogPINCode.qml": ["DialogPINCodeChanged-1"],
+        "DialogPINCodeReset.qml": ["changed"],
+        "GatewayLogInDialogs.qml": ["DialogCertificateFingerprint-1", "DialogPassword-2", "VMessageDialog-3"],
+        "GraphComboBox.qml": ["Popup-1"],
+        "GridAcInputSections.qml": ["lomWarning", "peWarning"],
+        "InverterInfoDialogs.qml": ["VMessageDialog-1", "VMessageDialog-2"],
+        "LeftPanel.qml": ["VMessageDialog-1"],
+        "LockSettingsDialogs.qml": ["VMessageDialog-1", "changedDialog", "infoDialog", "lockedDialog", "pinDialog"],
+        "OrlinAddToAccount.qml": ["DialogInputText-1", "VMessageDialog-2", "signInDialog"],
+        "PageEnergyMeter.qml": ["VMessageDialog-1"],
+        "PageHistoryBrevanFullScreen.qml": ["BrevanDatesDialog-1"],
+        "PageOrlinDevice.qml": ["DialogPassword-1"],
+        "PageSettingsOrlinDevice.qml": ["VMessageDialog-1"],
+        "PageSolarCharger.qml": ["SolarChargerResetHistory-1"],
+        "RodavaviDABatteryCharge.qml": ["eqDialog"],
+        "RodavaviDABatteryLowVoltage.qml": ["sustainDialog"],
+        "RodavaviDABatteryMonitor.qml": ["syncDialog"],
+        "SettingsPage.qml": ["passwordDialog"],
+        "SmartChargerReconditionGroup.qml": ["reconditionDialog"],
+        "SolarChargerHistoryBar.qml": ["popup"],
+        "SolarChargerHistoryErrorsDelegate.qml": ["Popup-1"],
+        "ToolBarActionsSettingsMain.qml": ["DialogInputText-1"],
+        "VStackView.qml": ["VMessageDialog-1"],
+    })
     // Files (or declarations) that are not built beside the table's own
     // window.
     readonly property var hostsApart: ({
@@ -450,6 +489,18 @@ Item {
             buildHost(data.declared[0], host)
             const missing = data.declared.filter(d => !d.onUse && !found(host[0], d)).map(d => d.key)
             compare(missing, [], "declared but not built with the file")
+        }
+
+        function test_builtOnUseIsKnown() {
+            const found = {}
+            for (const d of root.declared) {
+                if (d.onUse) {
+                    const file = root.fileName(d.url)
+                    found[file] = (found[file] || []).concat([d.key.substring(file.length + 1)]).sort()
+                }
+            }
+            compare(JSON.stringify(found, Object.keys(found).sort()),
+                    JSON.stringify(root.builtOnUse, Object.keys(root.builtOnUse).sort()))
         }
 
         // Each dialog as its file's keys: `maker` builds a fresh one, `key`
