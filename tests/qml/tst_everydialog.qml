@@ -129,7 +129,7 @@ Item {
     // Files (or declarations) that are not built beside the table's own
     // window.
     readonly property var hostsApart: ({
-        "Main.qml": "the program's window: a second window takes the keys from the table's",
+        "Main.qml": "the program's window (its popups are opened with the window, in its own test): a second window takes the keys from the table's",
         "DeviceList.qml#wrappedSheet": "it shows a web page, and this runner starts no web engine",
     })
 
