@@ -542,6 +542,9 @@ ApplicationWindow {
     Popup {
         id: featureHighlightsPopup
         objectName: "featureHighlightsPopup"
+        // The keys are on the highlights while they show, not on the page
+        // behind them.
+        focus: true
         x: 0
         y: 0
         z: 1
@@ -567,8 +570,10 @@ ApplicationWindow {
         id: onboardingPopup
         objectName: "onboardingPopup"
         z: 1
-        // Escape closes a popup only while it has the focus.
+        // Escape closes a popup only while it has the focus. The panel it
+        // opens beside takes the focus as it opens: the tour takes it back.
         focus: true
+        onOpened: forceActiveFocus(Qt.TabFocusReason)
         leftPadding: rightPadding
         Material.background: VStyle.onboardingColor
         Material.elevation: visible && !appWindow._softwareRenderer ? 24 : 0

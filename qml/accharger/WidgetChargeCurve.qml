@@ -287,6 +287,10 @@ Item {
                 font.styleName: "Medium"
                 color: VStyle.titleTextColor
                 horizontalAlignment: stage.narrow ? Text.AlignLeft : Text.AlignHCenter
+                // A long stage name (German's "Konstantspannung") gets smaller
+                // before it is cut.
+                fontSizeMode: stage.narrow ? Text.FixedSize : Text.HorizontalFit
+                minimumPixelSize: 10
                 elide: stage.narrow ? Text.ElideNone : Text.ElideRight
                 clip: stage.narrow
                 opacity: stage.present ? 1 : 0.4

@@ -83,13 +83,13 @@ SettingsPage {
         savePlainTextDialog.open()
     }
 
-    // The languages the list offers; one shows only while its translation
-    // is among the resources.
+    // The languages the list offers, each named in its own language; one
+    // shows only while its translation is among the resources.
     readonly property var languageTable: [
         ["Auto", "auto"], ["Čeština", "cs"], ["Dansk", "da"], ["Deutsch", "de"],
         ["English", "en"], ["Español", "es"], ["Français", "fr"], ["Italiano", "it"],
         ["日本語", "ja"], ["한국어", "ko"], ["Nederlands", "nl"], ["Polski", "pl"],
-        ["Russian", "ru"], ["Türkçe", "tr"], ["Українська", "uk"], ["Tiếng Việt", "vi"],
+        ["Русский", "ru"], ["Türkçe", "tr"], ["Українська", "uk"], ["Tiếng Việt", "vi"],
         ["中文", "zh"]
     ]
 

@@ -117,8 +117,10 @@ Item {
             minuteIndex = next
     }
 
+    // The wheel turned up (away from the user) goes back, as Up does; down
+    // goes on, as Down does.
     function _wheel(tumbler, wheel) {
-        _step(tumbler, wheel.angleDelta.y > 0 ? 1 : -1)
+        _step(tumbler, wheel.angleDelta.y > 0 ? -1 : 1)
     }
 
     // Up and Down step the focused tumbler through the selection held here,

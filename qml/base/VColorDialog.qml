@@ -64,6 +64,9 @@ VDialog {
     }
 
     standardButtons: Dialog.Cancel | Dialog.Ok
+    // A keyboard user types the code at once: the manual input has the keys
+    // as the dialog opens, and Return answers with the colour typed.
+    entry: colorField
 
     onCurrentColorChanged: __setControlsFromColor()
     onAboutToShow: __setControlsFromColor()

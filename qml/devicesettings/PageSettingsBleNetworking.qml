@@ -287,7 +287,9 @@ SettingsPage {
         objectName: "joiningDialog"
         title: qsTr("Network configuration")
         closePolicy: Popup.NoAutoClose
-        standardButtons: joiningAnimation.running ? Dialog.NoButton : Dialog.Ok
+        // No OK while it waits. Not bound to the wait's animation, which
+        // starts only once the dialog shows: OK would go away under the keys.
+        standardButtons: !finished && (isDemo || !flowing) ? Dialog.NoButton : Dialog.Ok
         property bool finished: false
         property bool isDemo: false
         readonly property bool flowing: root._net !== null
@@ -299,6 +301,19 @@ SettingsPage {
             finished = flowing
         }
         onClosed: finished = false
+        // OK goes while the dialog waits and comes back once it is done:
+        // the keys stay in the dialog meanwhile, and go to OK once it is
+        // back, so Return answers.
+        onStandardButtonsChanged: {
+            if (!_shown)
+                return
+            const ok = standardButton(Dialog.Ok)
+            _entryKeys.defaultItem = ok
+            if (ok)
+                ok.forceActiveFocus(Qt.TabFocusReason)
+            else
+                forceActiveFocus(Qt.TabFocusReason)
+        }
 
         Image {
             id: waitingImage

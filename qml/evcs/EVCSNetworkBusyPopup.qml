@@ -11,6 +11,8 @@ Popup {
     anchors.centerIn: parent
     width: 250
     modal: true
+    // It takes the keys, or Escape would reach the page behind it instead.
+    focus: true
     closePolicy: Popup.CloseOnEscape
 
     RowLayout {

@@ -233,6 +233,8 @@ ItemsGroup {
         objectName: "setupApIpDialog"
         property int fieldIndex: -1
         standardButtons: Dialog.Ok | Dialog.Cancel
+        // The address has the keys as the dialog opens; Return answers.
+        entry: apIpRow.textfield
         function openFor(index, label, text) {
             fieldIndex = index
             title = label

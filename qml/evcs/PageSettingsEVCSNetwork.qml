@@ -528,6 +528,8 @@ DeviceSettingsPage {
         objectName: "ipSettingDialog"
         property int fieldIndex: -1
         standardButtons: Dialog.Ok | Dialog.Cancel
+        // The address has the keys as the dialog opens; Return answers.
+        entry: ipRow.textfield
         onAboutToShow: {
             enableOkButton(Qt.binding(function () {
                 return ipRow.valid

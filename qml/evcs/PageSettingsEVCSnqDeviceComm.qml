@@ -377,6 +377,8 @@ SettingsPage {
         objectName: "ipnqSettingDialog"
         title: qsTr("Manual IP settings")
         standardButtons: Dialog.Ok | Dialog.Cancel
+        // The address has the keys as the dialog opens; Return answers.
+        entry: nqIpRow.textfield
         onAboutToShow: {
             nqIpRow.value = root.nqip
             enableOkButton(Qt.binding(function () {

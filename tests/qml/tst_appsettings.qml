@@ -499,6 +499,23 @@ TestCase {
         tryVerify(function () { return !row.dialog.visible })
     }
 
+    // Each language offered is named in its own language, as a user who
+    // does not read the one shown looks for it.
+    function test_languageNamesInTheirOwnLanguage() {
+        const row = findChild(makePage(), "languageRow")
+        for (let i = 0; i < row.values.count; ++i) {
+            const entry = row.values.get(i)
+            if (entry.value === "auto")
+                continue
+            // Qt names some with their region or script ("American English",
+            // "español de España", "简体中文").
+            const name = entry.text.toLowerCase()
+            const nativeName = Qt.locale(entry.value).nativeLanguageName.toLowerCase()
+            verify(nativeName.includes(name),
+                   entry.value + " is offered as \"" + entry.text + "\", not as \"" + nativeName + "\"")
+        }
+    }
+
     // A language whose file is missing is not offered.
     function test_languageWithoutFileHidden() {
         const files = {

@@ -174,13 +174,14 @@ Item {
             tryCompare(start.dialog, "visible", false)
             compare(startLabel.text, "02:01")
 
-            // Once more from there, with the wheel on the minutes.
+            // Once more from there, with the wheel turned down on the
+            // minutes, as Down turns them.
             mouseClick(start)
             tryCompare(start.dialog, "opened", true)
             compare(start.dialog.theHour, 2)
             compare(start.dialog.theMinutes, 1)
             var minutes = start.dialog.tumblers.minuteTumbler
-            mouseWheel(minutes, minutes.width / 2, minutes.height / 2, 0, 120)
+            mouseWheel(minutes, minutes.width / 2, minutes.height / 2, 0, -120)
             mouseClick(start.dialog.standardButton(Dialog.Ok))
             tryCompare(start.dialog, "visible", false)
             compare(startLabel.text, "02:02")

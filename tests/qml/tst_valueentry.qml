@@ -905,10 +905,12 @@ TestCase {
         t.setTime(30, 75)
         compare(t.theHour, -24)
         compare(t.theMinutes, 0)
+        // Down past the last entry wraps to the first, up past the first to
+        // the last, as the arrow keys do.
         t.setTime(24, 0)
-        t._wheel(t.hourTumbler, { angleDelta: Qt.point(0, 120) })
+        t._wheel(t.hourTumbler, { angleDelta: Qt.point(0, -120) })
         compare(t.theHour, -24)
-        t._wheel(t.minuteTumbler, { angleDelta: Qt.point(0, -120) })
+        t._wheel(t.minuteTumbler, { angleDelta: Qt.point(0, 120) })
         compare(t.theMinutes, 59)
     }
 
@@ -1013,7 +1015,9 @@ TestCase {
               ok: "return", minutes: 362 },
             { tag: "Tab, Up before the first minute, OK", keys: [Qt.Key_Tab, Qt.Key_Up], shown: ["6", "59"],
               ok: "click", minutes: 419 },
-            { tag: "wheel on the minutes, Return", wheel: true, shown: ["6", "1"], ok: "return", minutes: 361 },
+            // The wheel turns as the arrow keys do: down as Down, up as Up.
+            { tag: "wheel down on the minutes, Return", wheel: -120, shown: ["6", "1"], ok: "return", minutes: 361 },
+            { tag: "wheel up on the minutes, OK", wheel: 120, shown: ["6", "59"], ok: "click", minutes: 419 },
             // Where a flick comes to rest depends on its speed: what counts is
             // that the entry it rests on is the one written.
             { tag: "hours flicked up, OK", drag: -80, ok: "click" },
@@ -1033,7 +1037,7 @@ TestCase {
         if (data.wheel || data.drag) {
             var tumbler = data.wheel ? minutes : hours
             if (data.wheel)
-                mouseWheel(tumbler, tumbler.width / 2, tumbler.height / 2, 0, 120)
+                mouseWheel(tumbler, tumbler.width / 2, tumbler.height / 2, 0, data.wheel)
             else
                 mouseDrag(tumbler, tumbler.width / 2, tumbler.height / 2, 0, data.drag)
             tryCompare(tumbler, "moving", false)

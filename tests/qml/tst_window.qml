@@ -955,6 +955,49 @@ Item {
 
         // --- Onboarding --------------------------------------------------------------
 
+        function isIn(item, popup) {
+            for (let p = item; p; p = p.parent) {
+                if (p === popup.contentItem.parent)
+                    return true
+            }
+            return false
+        }
+
+        // The window's own popups as a keyboard user meets them: the tour
+        // (beside the panel it opens), the release highlights, the panel and
+        // the close question have the keys as they show, and Tab keeps them
+        // there.
+        function test_windowPopupsTakeTheKeys_data() {
+            return [
+                { tag: "tour", popup: "onboardingPopupItem", tour: true },
+                { tag: "release highlights", popup: "featureHighlightsPopupItem", highlights: true },
+                { tag: "panel", popup: "_drawerItem" },
+                { tag: "close question", popup: "closeQuestionItem" },
+            ]
+        }
+
+        function test_windowPopupsTakeTheKeys(data) {
+            if (data.tour)
+                setOnboardingSeen(false)
+            const window = makeWindow()
+            window.requestActivate()
+            tryVerify(() => window.active)
+            const popup = window[data.popup]
+            if (data.highlights) {
+                window.featureHighlightsLoaderItem.setSource(Qt.resolvedUrl("data/HighlightsTwoPages.qml"))
+                window.featuresHLEvaluated = false
+                window.evalFeaturesHighlights()
+            } else if (!data.tour) {
+                popup.open()
+            }
+            tryVerify(() => popup.opened)
+            verify(isIn(window.activeFocusItem, popup), "the keys are outside on open: " + window.activeFocusItem)
+            for (let i = 0; i < 8; ++i) {
+                keyClick(Qt.Key_Tab)
+                verify(isIn(window.activeFocusItem, popup), "Tab left it for " + window.activeFocusItem)
+            }
+        }
+
         function test_onboardingOncePerSet() {
             setOnboardingSeen(false)
             let window = makeWindow()

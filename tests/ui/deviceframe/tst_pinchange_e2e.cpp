@@ -56,6 +56,7 @@ private slots:
     void initTestCase();
     void takenWriteIsConfirmed();
     void refusedWriteIsRefused();
+    void reopenedWhileTheDeviceIsBusy();
     void cleanupTestCase();
 
 private:
@@ -202,6 +203,28 @@ void TestPinChangeE2e::refusedWriteIsRefused()
     press(Qt::Key_Escape);
     QTRY_VERIFY(!dialog->property("visible").toBool());
     m_sim->setWriteRefused(PinRegister, 0);
+}
+
+// A busy device answers the write late; the user, seeing nothing yet, opens
+// the dialog again meanwhile: it opens empty, not with the PINs typed before.
+void TestPinChangeE2e::reopenedWhileTheDeviceIsBusy()
+{
+    m_sim->setWriteAnswerDelay(PinRegister, 800);
+    QSignalSpy written(m_sim.get(), &VuraviSimulator::registerWritten);
+    QObject* dialog = openDialogAndType("135790246802246802");
+    QVERIFY(dialog);
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QVERIFY2(written.isEmpty(), "the device answered before the dialog was opened again");
+
+    m_backend->click(changeButton());
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    for (const char* field : {"currentField", "newField", "repeatField"})
+        QCOMPARE(dialog->property(field).value<QObject*>()->property("text").toString(), QString());
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, FindTimeoutMs);
+    m_sim->setWriteAnswerDelay(PinRegister, 0);
 }
 
 QTEST_MAIN(TestPinChangeE2e)

@@ -146,6 +146,11 @@ void TestKxbusSystemE2e::keysActOnTheSlideShown()
     const auto slide = [&wizard] {
         return wizard->property("currentSlide").value<QQuickItem*>();
     };
+    // The keys are on the slide shown, as soon as it is current.
+    const auto onSlide = [&](QQuickItem* item) {
+        QQuickItem* shown = slide();
+        return item && shown && (item == shown || shown->isAncestorOf(item));
+    };
 
     // Past the password, which has tests of its own, to "Prepare your system".
     for (int i = 0; i < 3 && wizard->property("currentIndex").toInt() < 2; ++i)
@@ -158,6 +163,7 @@ void TestKxbusSystemE2e::keysActOnTheSlideShown()
     QTest::keyClick(&mWindow, Qt::Key_Space);
     auto* selection = wizard->property("systemSelectionSlide").value<QQuickItem*>();
     QCOMPARE(slide(), selection);
+    QVERIFY2(onSlide(focused()), qPrintable(QDebug::toString(focused())));
     QTest::keyClick(&mWindow, Qt::Key_Tab);
     QVERIFY(focused() != prepareNext);
     QVERIFY(inWizard(focused()));
@@ -194,7 +200,18 @@ void TestKxbusSystemE2e::keysActOnTheSlideShown()
     QTRY_COMPARE(wizard->property("currentIndex").toInt(),
                  selection->property("slidePosition").toInt() + 1);
     QCOMPARE(wizard->property("systemType").toString(), QStringLiteral("parallel"));
-    QVERIFY(inWizard(focused()));
+    QVERIFY2(onSlide(focused()), qPrintable(QDebug::toString(focused())));
+
+    // Back with the arrow: the keys follow the slide shown backwards too,
+    // and Tab goes on over the types.
+    auto* leaveButton = layer->findChild<QQuickItem*>(QStringLiteral("wizardLeaveButton"));
+    QVERIFY(leaveButton);
+    QTest::mouseClick(&mWindow, Qt::LeftButton, {},
+                      leaveButton->mapToScene(leaveButton->boundingRect().center()).toPoint());
+    QCOMPARE(slide(), selection);
+    QVERIFY2(onSlide(focused()), qPrintable(QDebug::toString(focused())));
+    QTest::keyClick(&mWindow, Qt::Key_Tab);
+    QVERIFY2(selection->isAncestorOf(focused()), qPrintable(QDebug::toString(focused())));
 }
 
 void TestKxbusSystemE2e::splitPhase180()
