@@ -197,6 +197,10 @@ SettingsPage {
         objectName: "manualSettingsDialog"
         title: qsTr("Manual IP settings")
         width: Math.min(root.width - 32, 400)
+        // The dialog's own OK and Cancel: Return in the last field answers
+        // with OK, and OK waits for four addresses.
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        Component.onCompleted: enableOkButton(Qt.binding(() => allValid))
 
         onAboutToShow: {
             addressRow.value = ""
@@ -231,27 +235,6 @@ SettingsPage {
                 id: nameserverRow
                 objectName: "nameserverField"
                 name: qsTr("Nameserver")
-            }
-        }
-
-        footer: DialogButtonBox {
-            Material.background: VStyle.backgroundPrimaryColor
-            VButton {
-                objectName: "okButton"
-                text: qsTr("OK")
-                flat: true
-                enabled: manualSettingsDialog.allValid
-                Material.background: VStyle.dialogButtonBackgroundColor
-                Material.foreground: VStyle.dialogButtonTextColor
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            VButton {
-                objectName: "cancelButton"
-                text: qsTr("Cancel")
-                flat: true
-                Material.background: VStyle.dialogButtonBackgroundColor
-                Material.foreground: VStyle.dialogButtonTextColor
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
         }
     }

@@ -63,18 +63,6 @@ Item {
             return Object.assign({key: name, nth: nth}, d)
         })
     }
-    // Faults these rows find that are being mended on another branch, each
-    // at the check that finds it. Each entry goes once its mend is in.
-    readonly property var mendedElsewhere: ({
-        "EnergyMeterIpChange.qml#networkEditDialog":
-            {check: "field", fault: "the manual IP settings open on the dialog, not on the address field"},
-        "PageSettingsEVCSEthernet.qml#manualDialog":
-            {check: "field", fault: "the manual Ethernet settings open on the dialog, not on the address field"},
-        "PageSettingsEVCSmodbusTCP.qml#addipDialog":
-            {check: "field", fault: "the Modbus-TCP address dialog opens on the dialog, not on its field"},
-        "PageSettingsOrlinDeviceNetworkConnection.qml#manualSettingsDialog":
-            {check: "field", fault: "the gateway's manual IP settings open on the dialog, not on the address field"},
-    })
     // What a file needs from its page to be built as the page builds it.
     readonly property var hostProperties: ({
         "PimbrelRemoteDialogs.qml": {page: root},
@@ -298,8 +286,15 @@ Item {
         // else a line of text.
         function valueFor(entry) {
             const spin = entry.parent
-            if (entry.holdsValue === undefined || !spin || spin.realFrom === undefined)
-                return "Ab7"
+            if (entry.holdsValue === undefined || !spin || spin.realFrom === undefined) {
+                // A field that checks its text (an address, a colour) takes
+                // the first line its pattern takes whole.
+                const pattern = entry.validator && entry.validator.regularExpression
+                if (!pattern)
+                    return "Ab7"
+                const whole = new RegExp("^(?:" + pattern.source + ")$", pattern.flags)
+                return ["Ab7", "10.0.0.5", "#12ab56", "12ab56", "7"].find(t => whole.test(t)) || "Ab7"
+            }
             const from = Math.ceil(spin.realFrom)
             const to = Math.floor(spin.realTo)
             for (const v of [from + Math.floor((to - from) / 3), from, to]) {
@@ -433,12 +428,6 @@ Item {
             checkKeys(() => makeDeclared(data.declared), data.declared.key, data.declared.type + ".qml")
         }
 
-        function expectFaultMendedElsewhere(key, check) {
-            const known = root.mendedElsewhere[key]
-            if (known && known.check === check)
-                expectFail(key, known.fault)
-        }
-
         // The menus, drawers and popups each file declares inside itself,
         // opened from the file as it is built: one that takes the keys (a
         // menu, a modal popup) has them inside as it opens, on a shown item,
@@ -514,7 +503,6 @@ Item {
             const first = focused()
             verify(first, "nothing has the keys on open")
             verify(isInside(first, dialog), "the keys are outside on open: " + first)
-            expectFaultMendedElsewhere(key, "hidden")
             verify(isShown(first, dialog), "the keys are on a hidden item on open: " + describe(first))
             if (isButton(first))
                 verify(first.visualFocus, "the focus it opens with is not drawn: " + describe(first))
@@ -548,7 +536,6 @@ Item {
                 made.drop()
             }
             const fault = entryFault(maker, typed)
-            expectFaultMendedElsewhere(key, "field")
             verify(fault === "", fault)
 
             // Each button, reached by Tab in a fresh dialog, pressed with
@@ -605,7 +592,7 @@ Item {
         function test_brokenDialogsAreCaught_data() {
             return [
                 {tag: "number field not its entry", url: "data/BrokenNumberDialog.qml",
-                 fault: /^it opens on Button "OK", not on its field/},
+                 fault: /^it opens on .*, not on its field/},
                 {tag: "text field takes no Return", url: "data/BrokenTextDialog.qml",
                  fault: /^Return in TextField with "Ab7" typed answers nothing$/},
             ]

@@ -176,7 +176,7 @@ TestCase {
         compare(TestTree.writes().length, 0)
         // The row reads "Manual" while the dialog is up.
         compare(findChild(findChild(page, "methodChoiceRow"), "comboBox").currentIndex, 1)
-        var ok = findChild(dialog, "okButton")
+        var ok = dialog.standardButton(Dialog.Ok)
         var fields = ["addressField", "netmaskField", "gatewayField", "nameserverField"]
         var typed = ["192.168.001.010", "255.255.255.0", "192.168.1.1", "1.1.1.1"]
         for (var i = 0; i < fields.length; ++i) {
@@ -190,7 +190,7 @@ TestCase {
         verify(!ok.enabled)
 
         // Cancel writes nothing and the row goes back to the reported method.
-        findChild(dialog, "cancelButton").clicked()
+        dialog.standardButton(Dialog.Cancel).clicked()
         tryCompare(dialog, "visible", false)
         compare(findChild(findChild(page, "methodChoiceRow"), "comboBox").currentIndex, 0)
         compare(TestTree.writes().length, 0)
@@ -202,7 +202,7 @@ TestCase {
             compare(findChild(dialog, fields[i]).value, "")
             findChild(dialog, fields[i]).value = typed[i]
         }
-        findChild(dialog, "okButton").clicked()
+        dialog.standardButton(Dialog.Ok).clicked()
         tryCompare(dialog, "visible", false)
         var setter = uid("/Network/SetServiceProperties")
         tryVerify(() => TestTree.writes().length === 2)
