@@ -14,6 +14,31 @@ VStackView {
     // Collapsed, the panel stands beside the window, clipped away but
     // visible: the sweeps and spinners of its pages stop (InSight).
     readonly property bool outOfSight: state !== "expanded"
+    // What takes the keys back when the panel closes holding them (the
+    // button that opens it).
+    property Item returnKeysTo: null
+
+    function _holds(item) {
+        for (let it = item; it; it = it.parent) {
+            if (it === panel)
+                return true
+        }
+        return false
+    }
+
+    // Opened, the panel takes the keys, at its page's first Tab stop: they
+    // must not stay on what it now covers. Closed, it hands back those it
+    // held; a disabled panel leaves them with the window's root.
+    onStateChanged: {
+        const focused = Window.activeFocusItem
+        if (state === "expanded") {
+            const first = currentItem ? currentItem.nextItemInFocusChain(true) : null
+            if (first && _holds(first))
+                first.forceActiveFocus(Qt.TabFocusReason)
+        } else if (returnKeysTo && (!focused || focused.parent === null || _holds(focused))) {
+            returnKeysTo.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
 
     function safePush(arg) {
         return keepActivePage() ? null : push(arg)

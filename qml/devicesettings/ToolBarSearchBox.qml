@@ -59,6 +59,7 @@ Item {
         color: root.color
         font: hint.font
         clip: true
+        activeFocusOnTab: true
     }
 
     VLabel {

@@ -390,8 +390,6 @@ Rectangle {
         onClicked: root._activate()
     }
 
-    RowFocusFrame {}
-
     SequentialAnimation {
         id: blinkAnimation
 

@@ -123,6 +123,4 @@ Rectangle {
         anchors.fill: parent
         onClicked: root.open()
     }
-
-    RowFocusFrame {}
 }
