@@ -28,14 +28,15 @@ VStackView {
 
     // Opened, the panel takes the keys, at its page's first Tab stop: they
     // must not stay on what it now covers. Closed, it hands back those it
-    // held; a disabled panel leaves them with the window's root.
-    onStateChanged: {
+    // held: a disabled panel leaves them with the scope around it, where Tab
+    // does not stop. (Its state enables it only after the state is told.)
+    onEnabledChanged: {
         const focused = Window.activeFocusItem
-        if (state === "expanded") {
+        if (enabled) {
             const first = currentItem ? currentItem.nextItemInFocusChain(true) : null
             if (first && _holds(first))
                 first.forceActiveFocus(Qt.TabFocusReason)
-        } else if (returnKeysTo && (!focused || focused.parent === null || _holds(focused))) {
+        } else if (returnKeysTo && (!focused || !focused.activeFocusOnTab || _holds(focused))) {
             returnKeysTo.forceActiveFocus(Qt.TabFocusReason)
         }
     }
