@@ -99,12 +99,15 @@ Item {
                 { tag: "Open settings file", index: 3, key: Qt.Key_Return, fileDialog: true },
                 { tag: "Batch program", index: 4, key: Qt.Key_Return, page: "PageBatchProgram" },
                 { tag: "Settings", index: 5, key: Qt.Key_Space, page: "PageSettingsTamseloConnect" },
-                { tag: "Help", index: 6, key: Qt.Key_Return, link: true }
+                { tag: "Help", index: 6, key: Qt.Key_Return, link: true },
+                { tag: "Help, no web browser", index: 6, key: Qt.Key_Space, noBrowser: true }
             ]
         }
         function test_menuRowsByKeys(data) {
             const window = makeWindow()
+            TestOpenedUrls.withoutBrowser(data.noBrowser === true)
             openRowByKeys(window, data.index, data.key)
+            TestOpenedUrls.withoutBrowser(false)
             if (data.page) {
                 tryVerify(() => !window.stackView.busy && window.stackView.depth === 2)
                 verify(String(window.stackView.currentItem).indexOf(data.page) === 0,
@@ -114,6 +117,15 @@ Item {
                 compare(TestFileDialog.title(), "Open settings file")
                 verify(TestFileDialog.pressEscape())
                 tryVerify(() => !TestFileDialog.shown())
+            } else if (data.noBrowser) {
+                // Said on screen, with where the page is.
+                const info = window.drawerPanelItem.infoDialog
+                tryVerify(() => info !== null && info.opened)
+                verify(info.text.indexOf("No web browser could be opened") === 0, info.text)
+                verify(info.text.indexOf("/TamseloConnect-manual") !== -1, info.text)
+                compare(TestOpenedUrls.urls.length, 0)
+                keyClick(Qt.Key_Return)
+                tryVerify(() => !info.visible)
             } else {
                 compare(TestOpenedUrls.urls.length, 1)
                 verify(TestOpenedUrls.urls[0].indexOf("/TamseloConnect-manual") !== -1)
