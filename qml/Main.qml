@@ -580,7 +580,7 @@ ApplicationWindow {
         visible: appWindow.featuresHLEvaluated && !appWindow.featuresHighlightIsOpen
                  && onboardingLoader.item !== null
         // The tour is what is read first: its NEXT takes the keys, also
-        // from the menu it opens over, and gives them back as it closes.
+        // from the menu it opens over (Tab does not leave a popup).
         onOpened: {
             if (onboardingLoader.item)
                 onboardingLoader.item.nextButton.forceActiveFocus(Qt.TabFocusReason)
