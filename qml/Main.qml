@@ -228,8 +228,13 @@ ApplicationWindow {
         title: qsTr("Close TamseloConnect?")
         text: cost !== "" ? cost : qsTr("What was running has ended: closing now loses nothing.")
         standardButtons: Dialog.Ok | Dialog.Cancel
-        // Enter keeps the window: closing is the choice that costs.
+        // Enter keeps the window: closing is the choice that costs. "Keep
+        // open" has the keys, drawn, so Return and Space keep it.
         acceptsOnEnter: false
+        onVisibleChanged: {
+            if (visible)
+                standardButton(Dialog.Cancel).forceActiveFocus(Qt.TabFocusReason)
+        }
         Component.onCompleted: {
             standardButton(Dialog.Ok).text = qsTr("Close anyway")
             standardButton(Dialog.Cancel).text = qsTr("Keep open")
@@ -579,6 +584,12 @@ ApplicationWindow {
         Material.elevation: visible && !appWindow._softwareRenderer ? 24 : 0
         visible: appWindow.featuresHLEvaluated && !appWindow.featuresHighlightIsOpen
                  && onboardingLoader.item !== null
+        // The tour is what is read first: its NEXT takes the keys, also
+        // from the menu it opens over (Tab does not leave a popup).
+        onOpened: {
+            if (onboardingLoader.item)
+                onboardingLoader.item.nextButton.forceActiveFocus(Qt.TabFocusReason)
+        }
         onClosed: {
             if (onboardingLoader.item)
                 onboardingLoader.item._closeOnboarding()

@@ -1,7 +1,7 @@
 import QtQuick
 import qml
 
-// The keys of a dialog, a wizard slide or a page: while it is `active`,
+// The keys of a dialog or a wizard slide: while it is `active`,
 // Return and the keypad's Enter ask to accept and Escape asks to cancel, and
 // `entry` (or else `defaultItem`) takes the keyboard focus each time it
 // becomes active, the entry with its text selected so that typing replaces
@@ -23,8 +23,9 @@ Item {
     property Item defaultItem: null
     property bool accepts: true
     property bool cancels: true
-    // Where these keys serve; one nearer the focus (a slide's in a page, a
-    // page's in the page holding it) takes the focused button instead.
+    // Where these keys serve; one nearer the focus takes the focused button
+    // instead. Outside these keys, the application's keyboard filter has
+    // Return press a focused push button.
     readonly property bool _isEntryKeys: true
 
     signal acceptPressed()

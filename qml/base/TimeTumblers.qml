@@ -212,22 +212,6 @@ Item {
         }
     }
 
-    // The tumbler that has the keys frames its selected entry.
-    Rectangle {
-        readonly property Item focused: hourTumbler.activeFocus ? hourTumbler
-                                                                : minuteTumbler.activeFocus ? minuteTumbler : null
-        objectName: "focusFrame"
-        visible: focused !== null
-        x: focused ? focused.x : 0
-        y: root.height / 2 - height / 2
-        width: focused ? focused.width : 0
-        height: firstLabel.height + 10
-        color: "transparent"
-        border.width: 2
-        border.color: VStyle.tamseloColor
-        radius: 2
-    }
-
     // Frame the selected entry across the row.
     Repeater {
         model: [-1, 1]

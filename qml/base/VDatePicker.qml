@@ -216,7 +216,38 @@ Item {
             cellHeight: 32
             model: root.generateDates()
 
-            delegate: Item {
+            // The day that Tab stops at: today, or the last day that can be
+            // picked, or the first; the arrows move it from day to day.
+            property int cursor: -1
+
+            function _defaultCursor() {
+                let last = -1
+                for (let i = 0; i < model.length; ++i) {
+                    if (!root._cellEnabled(model[i]))
+                        continue
+                    if (Utils.isSameLocalDate(model[i].date, root.currentDate))
+                        return i
+                    last = i
+                }
+                return last
+            }
+
+            function moveCursor(by) {
+                const to = cursor + by
+                if (to < 0 || to >= model.length || !root._cellEnabled(model[to]))
+                    return
+                cursor = to
+                const cell = itemAtIndex(to)
+                if (cell)
+                    cell.forceActiveFocus(Qt.TabFocusReason)
+            }
+
+            onModelChanged: cursor = _defaultCursor()
+
+            // A day is a button: Space and Return pick it as a click does,
+            // also in a dialog, whose Return presses the focused button.
+            delegate: AbstractButton {
+                id: dayCell
                 required property var modelData
                 required property int index
                 readonly property bool cellEnabled: root._cellEnabled(modelData)
@@ -224,26 +255,34 @@ Item {
                                              || Utils.isSameLocalDate(modelData.date, root.selectedDate)
                 width: dayGrid.cellWidth
                 height: dayGrid.cellHeight
+                enabled: cellEnabled
+                focusPolicy: index === dayGrid.cursor ? Qt.StrongFocus : Qt.ClickFocus
+                text: modelData.day
 
-                Rectangle {
-                    objectName: "cell"
-                    anchors.centerIn: parent
-                    width: 32
-                    height: 24
-                    color: root._cellColor(modelData)
+                onClicked: {
+                    dayGrid.cursor = index
+                    root.pick(modelData.date)
+                }
+                Keys.onLeftPressed: dayGrid.moveCursor(-1)
+                Keys.onRightPressed: dayGrid.moveCursor(1)
+                Keys.onUpPressed: dayGrid.moveCursor(-7)
+                Keys.onDownPressed: dayGrid.moveCursor(7)
 
-                    Text {
+                background: Item {
+                    Rectangle {
+                        objectName: "cell"
                         anchors.centerIn: parent
-                        text: modelData.day
-                        font.pixelSize: modelData.current ? 16 : 13
-                        font.bold: bold
-                        color: cellEnabled ? "black" : "dimgray"
-                    }
+                        width: 32
+                        height: 24
+                        color: root._cellColor(dayCell.modelData)
 
-                    MouseArea {
-                        anchors.fill: parent
-                        enabled: cellEnabled
-                        onClicked: root.pick(modelData.date)
+                        Text {
+                            anchors.centerIn: parent
+                            text: dayCell.modelData.day
+                            font.pixelSize: dayCell.modelData.current ? 16 : 13
+                            font.bold: dayCell.bold
+                            color: dayCell.cellEnabled ? "black" : "dimgray"
+                        }
                     }
                 }
             }

@@ -35,15 +35,6 @@ Page {
 
     StackView.onRemoved: leftStack()
 
-    // Return presses the push button that holds the focus, as Space does;
-    // Enter answers nothing else on a page.
-    readonly property EntryKeys _buttonKeys: EntryKeys {
-        parent: root
-        active: root.visible
-        accepts: false
-        cancels: false
-    }
-
     // Resolved like any QML name: the page's own property first, then the
     // documents that created the page, last the application window. A page
     // loaded on its own has no stack at all.

@@ -444,6 +444,7 @@ VPage {
         bottomPadding: alarmsNotificationPanel.visible ? alarmsNotificationPanel.notificationBarHeight : 0
         popupPage: _popupPage
         pageVisible: root.visible
+        returnKeysTo: pageHeader.settingsButton
     }
 
     // The loaders only build the pages, which stand in the side panel once

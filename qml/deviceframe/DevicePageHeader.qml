@@ -18,6 +18,7 @@ VToolBar {
     property bool orlinBusy: false
 
     property var _mqttBusyIndicator: null
+    readonly property alias settingsButton: settingsButton
 
     signal backClicked()
     signal settingsClicked()

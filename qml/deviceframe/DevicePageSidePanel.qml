@@ -14,6 +14,32 @@ VStackView {
     // Collapsed, the panel stands beside the window, clipped away but
     // visible: the sweeps and spinners of its pages stop (InSight).
     readonly property bool outOfSight: state !== "expanded"
+    // What takes the keys back when the panel closes holding them (the
+    // button that opens it).
+    property Item returnKeysTo: null
+
+    function _holds(item) {
+        for (let it = item; it; it = it.parent) {
+            if (it === panel)
+                return true
+        }
+        return false
+    }
+
+    // Opened, the panel takes the keys, at its page's first Tab stop: they
+    // must not stay on what it now covers. Closed, it hands back those it
+    // held: a disabled panel leaves them with the scope around it, where Tab
+    // does not stop. (Its state enables it only after the state is told.)
+    onEnabledChanged: {
+        const focused = Window.activeFocusItem
+        if (enabled) {
+            const first = currentItem ? currentItem.nextItemInFocusChain(true) : null
+            if (first && _holds(first))
+                first.forceActiveFocus(Qt.TabFocusReason)
+        } else if (returnKeysTo && (!focused || !focused.activeFocusOnTab || _holds(focused))) {
+            returnKeysTo.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
 
     function safePush(arg) {
         return keepActivePage() ? null : push(arg)

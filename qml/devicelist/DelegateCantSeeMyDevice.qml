@@ -72,9 +72,6 @@ Item {
                     font.pixelSize: 16
                 }
                 onClicked: row.toggle()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                FocusFrame { objectName: "focusFrame" }
             }
             ToolButton {
                 objectName: "arrowButton"
@@ -90,9 +87,6 @@ Item {
                     }
                 }
                 onClicked: row.toggle()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                FocusFrame { objectName: "focusFrame" }
             }
         }
 
@@ -136,9 +130,6 @@ Item {
                 Material.background: VStyle.primaryColor
                 Material.foreground: VStyle.titleTextColor
                 onClicked: pageCantSeeMyDevice.executeAction(row.action, row.argument)
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                FocusFrame { objectName: "focusFrame" }
             }
         }
     }

@@ -582,6 +582,7 @@ VPage {
     }
 
     DeviceListRefreshButton {
+        objectName: "refreshControl"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.rightMargin: VStyle.useLargeScreenLayout ? 24 : 16

@@ -16,6 +16,16 @@ Item {
 
     width: 56
     height: 56
+    // Tab reaches it while it can start a scan; Space and Return start it.
+    activeFocusOnTab: !scanning
+
+    function _keyPressed(event) {
+        if (!event.isAutoRepeat && !scanning)
+            refreshRequested()
+    }
+    Keys.onSpacePressed: (event) => _keyPressed(event)
+    Keys.onReturnPressed: (event) => _keyPressed(event)
+    Keys.onEnterPressed: (event) => _keyPressed(event)
 
     Rectangle {
         id: refteshButton

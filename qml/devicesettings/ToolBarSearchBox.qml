@@ -36,6 +36,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
+        z: -2
         color: "black"
         opacity: 0.14
         radius: 4
@@ -59,6 +60,7 @@ Item {
         color: root.color
         font: hint.font
         clip: true
+        activeFocusOnTab: true
     }
 
     VLabel {
@@ -69,6 +71,9 @@ Item {
         text: root.placeHolderText
         color: root.color
         opacity: 0.6
+        // Beneath the field: the hint covers it for nobody, nor for the Tab
+        // chain's judgement of what is shown.
+        z: -1
         font.pixelSize: VStyle.useLargeScreenLayout ? 16 : 20
         visible: field.text === "" && field.preeditText === ""
     }

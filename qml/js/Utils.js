@@ -346,30 +346,27 @@ function adjustSettingRangeToBeHigher(val, higher, step) {
 
 // Only web links leave the program: a link text from a device, a settings
 // file or a translation must not start a local file or another program.
+// True when the desktop took the link (a browser, or its opener, started).
 function openLinkInBrowser(url) {
     var text = String(url)
     var scheme = /^([A-Za-z][A-Za-z0-9+.\-]*):/.exec(text)
     if (!scheme || (scheme[1].toLowerCase() !== "http" && scheme[1].toLowerCase() !== "https")) {
         console.warn("Utils.openLinkInBrowser: refused a link that is not http or https, scheme:",
                      scheme ? scheme[1] : "(none)")
-        return
+        return false
     }
 
-    if (text.indexOf(shortLinkHost) === -1) {
-        Qt.openUrlExternally(text)
-        return
-    }
+    if (text.indexOf(shortLinkHost) === -1)
+        return Qt.openUrlExternally(text)
     // "auto" (follow the system) and a language not known yet stand for
     // the system's; without any the site picks its own.
     var language = (appLangCode === "" || appLangCode === "auto")
             ? String(Qt.locale().name).split("_")[0] : appLangCode
-    if (language === "" || language === "C") {
-        Qt.openUrlExternally(text)
-        return
-    }
+    if (language === "" || language === "C")
+        return Qt.openUrlExternally(text)
     var parts = text.split("?")
     var separator = (parts.length > 1 && parts[1] !== "") ? "&" : "?"
-    Qt.openUrlExternally(text + separator + "lang=" + encodeURIComponent(language))
+    return Qt.openUrlExternally(text + separator + "lang=" + encodeURIComponent(language))
 }
 // ---------------------------------------------------------------------------
 // Firmware versions and files

@@ -89,9 +89,6 @@ Row {
                 commandCopy.selectAll()
                 commandCopy.copy()
             }
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
-            FocusFrame { objectName: "focusFrame" }
         }
         // Puts the command on the clipboard as typed.
         TextEdit {

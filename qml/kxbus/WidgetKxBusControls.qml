@@ -157,13 +157,26 @@ Item {
 
     anchors.fill: parent
 
-    component Tile: Rectangle {
+    // What a tap reaches, the keys reach: Tab stops at it while it shows,
+    // and Space or Return taps it.
+    component KeyTapRect: Rectangle {
+        signal tapped
+        function _key(event) {
+            if (!event.isAutoRepeat)
+                tapped()
+        }
+        activeFocusOnTab: visible
+        Keys.onSpacePressed: (event) => _key(event)
+        Keys.onReturnPressed: (event) => _key(event)
+        Keys.onEnterPressed: (event) => _key(event)
+    }
+
+    component Tile: KeyTapRect {
         id: tile
         property alias picture: tilePicture.source
         property alias label: tileLabel.text
         property alias labelSize: tileLabel.font.pixelSize
         property alias area: tileArea
-        signal tapped
         width: 48
         height: tileColumn.implicitHeight + 2
         radius: 6
@@ -238,7 +251,7 @@ Item {
         onTapped: root.openMode()
     }
 
-    Rectangle {
+    KeyTapRect {
         id: chargeFullRect
         objectName: "chargeFullRect"
         width: 48
@@ -251,6 +264,7 @@ Item {
         border.color: "#FFFFFF"
         visible: root._preferRenewable >= 0
         enabled: visible
+        onTapped: preferRenewableDialog.open()
         Rectangle {
             z: -1
             width: parent.width
@@ -280,7 +294,7 @@ Item {
             id: chargeArea
             anchors.fill: parent
             hoverEnabled: true
-            onClicked: preferRenewableDialog.open()
+            onClicked: chargeFullRect.tapped()
         }
     }
 

@@ -395,8 +395,6 @@ Rectangle {
         onClicked: root._activate()
     }
 
-    RowFocusFrame {}
-
     SequentialAnimation {
         id: blinkAnimation
 

@@ -125,6 +125,4 @@ Rectangle {
         anchors.fill: parent
         onClicked: root.open()
     }
-
-    RowFocusFrame {}
 }

@@ -26,6 +26,9 @@ ItemDelegate {
     width: _view ? _view.width : 0
     height: 48
     padding: 0
+    // A row takes Tab, and Up and Down walk the rows, as a menu's do:
+    // Space and Return press the row as a click does.
+    focusPolicy: Qt.StrongFocus
     highlighted: _view !== null && _view.currentIndex === rowIndex
 
     function _panel() {
@@ -40,7 +43,9 @@ ItemDelegate {
             return
         }
         if (source.startsWith("http")) {
-            Utils.openLinkInBrowser(source)
+            const panel = _panel()
+            if (!Utils.openLinkInBrowser(source) && panel)
+                panel.reportNoBrowser(source)
             return
         }
         _openPage()
@@ -71,6 +76,18 @@ ItemDelegate {
     }
 
     onClicked: activate()
+
+    // The focus moves, the current row stays: a row becomes current only
+    // when it is pressed.
+    function _focusRow(index) {
+        const row = _view ? _view.itemAtIndex(index) : null
+        if (!row)
+            return
+        _view.positionViewAtIndex(index, ListView.Contain)
+        row.forceActiveFocus(Qt.TabFocusReason)
+    }
+    Keys.onDownPressed: _focusRow(rowIndex + 1)
+    Keys.onUpPressed: _focusRow(rowIndex - 1)
 
     onHighlightedChanged: {
         const panel = _panel()

@@ -208,6 +208,12 @@ Page {
         return typeof manager.takeMessage !== "function" || manager.takeMessage(leftPanel)
     }
 
+    // A link that no browser took: the user still learns where it leads.
+    function reportNoBrowser(link) {
+        _report(qsTr("No web browser could be opened on this computer. The page is at:")
+                + "<br><br>" + _escape(link))
+    }
+
     function _report(text) {
         infoLoader.active = true
         infoLoader.item.text = text
@@ -373,6 +379,11 @@ Page {
                 if (leftPanel.drawer)
                     leftPanel.drawer.close()
             }
+            Keys.onDownPressed: {
+                const row = listView.itemAtIndex(0)
+                if (row)
+                    row.forceActiveFocus(Qt.TabFocusReason)
+            }
         }
 
         Image {
@@ -400,6 +411,9 @@ Page {
         objectName: "leftPanelList"
         anchors.fill: parent
         clip: true
+        // The rows walk the focus themselves: the view's own keys would
+        // make the next row current, which opens its tour.
+        keyNavigationEnabled: false
         model: leftPanel.rowModel
         ScrollIndicator.vertical: ScrollIndicator {}
         section.property: "section"

@@ -17,6 +17,7 @@ Pane {
     property alias rectangle: pointer
     property alias swipeView: onboardingPanel
     readonly property int count: onboardingPanel.count
+    readonly property alias nextButton: onboardingNextButton
 
     // Only the popup's closed handler calls this; others close the popup.
     function _closeOnboarding() {

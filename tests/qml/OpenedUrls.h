@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
@@ -25,6 +27,30 @@ public:
     }
 
     QStringList urls() const { return m_urls; }
+
+    // A desktop without a web browser: web links go to the platform, which
+    // finds no browser on an empty search path and says it opened nothing.
+    Q_INVOKABLE void withoutBrowser(bool without)
+    {
+        static const char* const kept[] = {"PATH", "BROWSER", "DEFAULT_BROWSER"};
+        if (without == m_withoutBrowser)
+            return;
+        m_withoutBrowser = without;
+        for (const QString& scheme : {QStringLiteral("http"), QStringLiteral("https")}) {
+            if (without)
+                QDesktopServices::unsetUrlHandler(scheme);
+            else
+                QDesktopServices::setUrlHandler(scheme, this, "open");
+        }
+        for (const char* name : kept) {
+            if (without) {
+                m_environment[name] = qgetenv(name);
+                qunsetenv(name);
+            } else if (!m_environment[name].isNull()) {
+                qputenv(name, m_environment[name]);
+            }
+        }
+    }
     Q_INVOKABLE void clear()
     {
         m_urls.clear();
@@ -50,4 +76,6 @@ private:
     }
 
     QStringList m_urls;
+    bool m_withoutBrowser = false;
+    QHash<QByteArray, QByteArray> m_environment;
 };

@@ -16,6 +16,7 @@
 #include "app/shell/DeviceGuardWords.h"
 #include "app/shell/EdgeSwipe.h"
 #include "app/shell/FileChooserDialog.h"
+#include "app/shell/KeyboardFocus.h"
 #include "app/shell/KxbusError.h"
 #include "app/shell/PinHelper.h"
 #include "app/shell/PlatformHelper.h"
@@ -121,6 +122,8 @@ inline void prepareEngine(QQmlEngine& engine, DesktopColorScheme& colorScheme)
     context->setContextProperty(QStringLiteral("DesktopColorScheme"), &colorScheme);
     // Tab goes as in the program: only to what is shown.
     ShownTabChain::install();
+    // One focus mark; Return presses a focused push button.
+    KeyboardFocus::install();
     context->setContextProperty(QStringLiteral("FileHandler"), new FileManager(&engine));
     context->setContextProperty(QStringLiteral("DialogFiles"), new DialogFiles(&engine));
     context->setContextProperty(QStringLiteral("SettingsManager"),

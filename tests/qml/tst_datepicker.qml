@@ -165,7 +165,7 @@ TestCase {
         waitForRendering(calendar)
         var eighth = findChild(grid.itemAtIndex(7), "cell")
         var ninth = findChild(grid.itemAtIndex(8), "cell")
-        verify(eighth.parent.cellEnabled)
+        verify(grid.itemAtIndex(7).cellEnabled)
         mouseClick(eighth)
         mouseClick(ninth)
         compare(spy.count, 1)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import qml
+import "FocusMarks.js" as FocusMarks
 
 // A demo product opened from the demo library as the user opens it (family,
 // then file), in the narrow and the wide window: the device page's back arrow
@@ -62,7 +63,8 @@ TestCase {
     }
 
     // The demo library in a window of the user's size, the family's folder
-    // opened from it, and the first file of the folder's list opened.
+    // opened from it, and the first file of the folder's list opened: by
+    // clicks, or with `data.keys` by Tab to each row, drawn, and Return.
     // Returns the device page settled (its slide in over, its values shown
     // and its settings page made) and the file list.
     function openFromLibrary(data) {
@@ -77,12 +79,12 @@ TestCase {
         var library = window.stackView.currentItem
         tryVerify(function () { return library.indexReady })
         var family = rowOf(findChild(library, "demoList"), function (row) { return row.lines[0] === data.family })
-        mouseClick(findChild(family, "rowButton"))
+        press(findChild(family, "rowButton"), data.keys)
         tryCompare(window.stackView, "depth", 2)
         tryCompare(window.stackView, "busy", false)
         var fileList = window.stackView.currentItem
         var file = rowOf(findChild(fileList, "fileList"), function (row) { return true })
-        mouseClick(findChild(file, "rowButton"))
+        press(findChild(file, "rowButton"), data.keys)
         tryCompare(window.stackView, "depth", 3)
         tryCompare(window.stackView, "busy", false)
         var page = window.stackView.currentItem
@@ -93,6 +95,16 @@ TestCase {
         verify(loader)
         tryVerify(function () { return loader.status === Loader.Ready || loader.children.length > 0 })
         return { "page": page, "fileList": fileList }
+    }
+
+    function press(button, byKeys) {
+        if (!byKeys) {
+            mouseClick(button)
+            return
+        }
+        tabTo(button)
+        verify(FocusMarks.frames(button), "the focus on " + button + " is not drawn")
+        keyClick(Qt.Key_Return)
     }
 
     // The device page's loader of its settings page: the settings are built
@@ -213,6 +225,26 @@ TestCase {
     Component {
         id: readerComponent
         ZUdiItem {}
+    }
+
+    // By the keys alone: the cog takes them into the settings panel, not
+    // under it, and they come back to it, drawn, when Escape closes it.
+    function test_cogTakesTheKeysIntoThePanel() {
+        var opened = openFromLibrary({ family: "Solar chargers", width: 480, keys: true })
+        var page = opened.page
+        var panel = findChild(page, "sidePanel")
+        var cog = findChild(page, "settingsButton")
+        tabTo(cog)
+        verify(FocusMarks.frames(cog))
+        keyClick(Qt.Key_Space)
+        tryCompare(panel, "state", "expanded")
+        verify(within(window.activeFocusItem, panel), "the keys stay on " + window.activeFocusItem)
+        tryCompare(panel.anchors, "rightMargin", 0)
+        tryVerify(function () { return FocusMarks.frames(window.activeFocusItem) })
+        keyClick(Qt.Key_Escape)
+        tryCompare(panel, "state", "")
+        compare(window.activeFocusItem, cog)
+        tryVerify(function () { return FocusMarks.frames(cog) })
     }
 
     function test_backArrowReturnsToTheList_data() {

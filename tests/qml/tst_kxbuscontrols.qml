@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import qml
+import "FocusMarks.js" as FocusMarks
 
 // The mode, input current limit and full-charge controls of the bus
 // overview over the test tree and its log of writes: adjustability on the
@@ -114,6 +115,45 @@ Item {
             }
             keyClick(Qt.Key_Return)
             compare(writes(), data.written ? ["/Ac/ActiveIn/CurrentLimit=25"] : [])
+            tryCompare(dialog, "visible", false)
+        }
+
+        // Each control a tap reaches, the keys reach: Tab stops at it, drawn,
+        // and Space or Return opens its dialog; the limit typed at once is
+        // written.
+        function test_controlsByKeys_data() {
+            return [
+                { tag: "current limit, Space", control: "currentLimitRect", key: Qt.Key_Space,
+                  dialog: "currentLimitDialog", type: true },
+                { tag: "current limit, Return", control: "currentLimitRect", key: Qt.Key_Return,
+                  dialog: "currentLimitDialog", type: true },
+                { tag: "mode, Return", control: "modeRect", key: Qt.Key_Return, dialog: "switchDialog" },
+                { tag: "full charge, Space", control: "chargeFullRect", key: Qt.Key_Space,
+                  dialog: "preferRenewableDialog" }
+            ]
+        }
+        function test_controlsByKeys(data) {
+            var c = make({ "/Mgmt/Connection": "ZI.Var", "/Ac/ActiveIn/CurrentLimitIsAdjustable": 1,
+                           "/ModeIsAdjustable": 1, "/Mode": 3, "/Ac/NumberOfAcInputs": 1,
+                           "/Ac/ActiveIn/CurrentLimit": 16, "/FirmwareVersion": 0x506,
+                           "/Dc/0/PreferRenewableEnergy": 1 })
+            var control = findChild(c, data.control)
+            var dialog = findChild(c, data.dialog)
+            verify(control.visible)
+            for (var i = 0; i < 8 && !control.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(control.activeFocus, "Tab never reaches " + data.control)
+            verify(FocusMarks.frames(control), "its focus is not drawn")
+            keyClick(data.key)
+            verify(dialog.visible)
+            if (data.type) {
+                keyClick(Qt.Key_2)
+                keyClick(Qt.Key_5)
+                keyClick(Qt.Key_Return)
+                compare(writes(), ["/Ac/ActiveIn/CurrentLimit=25"])
+            } else {
+                dialog.close()
+            }
             tryCompare(dialog, "visible", false)
         }
 

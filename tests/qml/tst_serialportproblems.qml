@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import qml
+import "FocusMarks.js" as FocusMarks
 
 // A serial port that the scanner finds but cannot open: the device list's
 // empty state names it and why, the troubleshooting page explains what to
@@ -328,12 +329,11 @@ TestCase {
         tryCompare(copy, "height", copy.implicitHeight)
 
         verify(tabTo(copy, 30), "Tab never reaches COPY COMMAND")
-        var frame = child(copy, "focusFrame")
-        verify(frame.visible, "no focus drawn on " + copy.text)
+        verify(FocusMarks.frames(copy), "no focus drawn on " + copy.text)
         keyClick(Qt.Key_Return)
         verify(tabTo(title, 30), "Tab never reaches the row's title")
-        verify(child(title, "focusFrame").visible)
-        verify(!frame.visible)
+        verify(FocusMarks.frames(title))
+        verify(!FocusMarks.frames(copy))
         keyClick(Qt.Key_Return)
         compare(row.detailsVisible, false, "Return folds the row")
         for (var i = 0; i < 30; ++i) {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import qml
+import "FocusMarks.js" as FocusMarks
 
 // The value-entry controls and the rows built on them: spin-box text in the
 // user's notation, the switch, slider, tumbler, calendar and colour dialogs,
@@ -1222,6 +1223,52 @@ TestCase {
         keyClick(Qt.Key_Return)
         tryCompare(dialog, "visible", false)
         compare(dialog.asPastNDays, 7)
+    }
+
+    // A date range by the keys alone: "<" by Return, Tab to the day Tab
+    // stops at (the month's last), the arrows to the others, Space picks
+    // the first, Return the last, and OK answers with them; every stop is
+    // drawn.
+    function test_dateRangeByKeys() {
+        var dialog = createTemporaryObject(dateDialogComponent, host, { maxPastNDays: 30 })
+        var accepted = createTemporaryObject(signalSpy, testCase, { target: dialog, signalName: "accepted" })
+        var grid = dialog.datePicker.dayGrid
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        var tabTo = function (reached, what) {
+            for (var i = 0; i < 20 && !reached(); ++i)
+                keyClick(Qt.Key_Tab)
+            verify(reached(), "Tab never reaches " + what)
+            verify(FocusMarks.frames(grid.Window.activeFocusItem), "the focus on " + what + " is not drawn")
+        }
+        var day = function () {
+            var cell = grid.itemAtIndex(grid.cursor)
+            return cell !== null && cell.activeFocus ? cell : null
+        }
+        tabTo(() => dialog.datePicker.previousButton.activeFocus, "\"<\"")
+        keyClick(Qt.Key_Return)
+        var now = new Date()
+        var last = new Date(now.getFullYear(), now.getMonth(), 0)
+        compare(dialog.datePicker.month, last.getMonth())
+        tabTo(() => day() !== null, "a day")
+        compare(day().modelData.day, last.getDate(), "Tab stops at the month's last day")
+        keyClick(Qt.Key_Left)
+        keyClick(Qt.Key_Left)
+        compare(day().modelData.day, last.getDate() - 2)
+        verify(FocusMarks.frames(day()))
+        keyClick(Qt.Key_Space)
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Return)
+        compare(accepted.count, 0, "Return on a day picks it")
+        var ok = dialog.standardButton(Dialog.Ok)
+        tabTo(() => ok.activeFocus, "OK")
+        keyClick(Qt.Key_Return)
+        compare(accepted.count, 1)
+        compare(Qt.formatDate(dialog.startDate, "yyyy-MM-dd"),
+                Qt.formatDate(new Date(last.getFullYear(), last.getMonth(), last.getDate() - 2), "yyyy-MM-dd"))
+        compare(Qt.formatDate(dialog.endDate, "yyyy-MM-dd"),
+                Qt.formatDate(new Date(last.getFullYear(), last.getMonth(), last.getDate() - 1), "yyyy-MM-dd"))
+        tryCompare(dialog, "visible", false)
     }
 
     // Past days typed into the field the user clicked, then Return: a

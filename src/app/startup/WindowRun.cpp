@@ -12,6 +12,7 @@
 #include "app/shell/EdgeSwipe.h"
 #include "app/shell/FileChooserDialog.h"
 #include "app/shell/KeyEmitter.h"
+#include "app/shell/KeyboardFocus.h"
 #include "app/shell/PlatformHelper.h"
 #include "app/shell/ScreenWorkArea.h"
 #include "app/shell/ShownTabChain.h"
@@ -158,6 +159,8 @@ void WindowRun::makeParts()
     mParts.own(std::make_unique<Translations>(engine), "Translations");
     // Tab goes only to what the window shows.
     ShownTabChain::install();
+    // One focus mark; Return presses a focused push button.
+    KeyboardFocus::install();
     mParts.own(std::make_unique<SettingsManager>(root, nullptr), "SettingsManager");
     mParts.own(std::make_unique<TrendsManager>(root, nullptr), "trendsManager");
 

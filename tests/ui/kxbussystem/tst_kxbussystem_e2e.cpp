@@ -5,6 +5,7 @@
 // write frame carries its position's values, the LED frames follow the
 // assignment, one reset follows the last read-back, and the bus is handed
 // back at the end.
+#include "app/shell/KeyboardFocus.h"
 #include "kxbus_system/KxbusSystemConfig.h"
 #include "platform/kxqitems/KxQItem.h"
 #include "platform/kxqitems/KxQItemLocal.h"
@@ -115,7 +116,8 @@ void TestKxbusSystemE2e::initTestCase()
 // A keyboard user in the wizard over a page: Tab, Space, Tab at once on
 // "Prepare your system" leaves the focus on the system-type slide, where a
 // Space with no type chosen goes nowhere; Tab stays inside the wizard, never
-// on the page's button beneath; a type chosen with the keys goes on.
+// on the page's button beneath, and each stop (a slide's NEXT, a type's row)
+// wears the focus mark; a type chosen with the keys goes on.
 void TestKxbusSystemE2e::keysActOnTheSlideShown()
 {
     QQmlComponent pageComponent(&mEngine);
@@ -145,6 +147,11 @@ void TestKxbusSystemE2e::keysActOnTheSlideShown()
     };
     const auto slide = [&wizard] {
         return wizard->property("currentSlide").value<QQuickItem*>();
+    };
+    // The window's one focus mark is drawn on the item with the keys.
+    const auto marked = [this](QQuickItem* item) {
+        QQuickItem* mark = KeyboardFocus::markOf(&mWindow);
+        return mark && mark->isVisible() && mark->property("target").value<QQuickItem*>() == item;
     };
     // The keys are on the slide shown, as soon as it is current.
     const auto onSlide = [&](QQuickItem* item) {
@@ -182,6 +189,7 @@ void TestKxbusSystemE2e::keysActOnTheSlideShown()
         QTest::keyClick(&mWindow, Qt::Key_Tab);
         QVERIFY2(inWizard(focused()) && selection->isAncestorOf(focused()),
                  qPrintable(QDebug::toString(focused())));
+        QVERIFY2(marked(focused()), qPrintable(QDebug::toString(focused())));
         if (!row && focused()->objectName() == QStringLiteral("typeRowButton"))
             row = focused();
     }
@@ -196,6 +204,7 @@ void TestKxbusSystemE2e::keysActOnTheSlideShown()
     for (int i = 0; i < 12 && focused() != next; ++i)
         QTest::keyClick(&mWindow, Qt::Key_Tab);
     QCOMPARE(focused(), next);
+    QVERIFY(marked(next));
     QTest::keyClick(&mWindow, Qt::Key_Space);
     QTRY_COMPARE(wizard->property("currentIndex").toInt(),
                  selection->property("slidePosition").toInt() + 1);
