@@ -237,12 +237,15 @@ Item {
         onTapped: root.openCurrentLimit()
     }
 
-    // Under the tile: a limit the unit did not take, in words.
+    // Beside the tile, in the free room under "AC IN 1": a limit the unit
+    // did not take, in words, in the tile's own colour over the pane.
     WriteRefusalLabel {
         objectName: "currentLimitRefusal"
-        x: currentLimitRect.x
-        y: currentLimitRect.y + currentLimitRect.height + 4
-        width: Math.max(0, Math.min(200, root.width / 2 - x))
+        x: 4
+        y: currentLimitRect.y
+        width: Math.max(0, currentLimitRect.x - 8 - x)
+        horizontalAlignment: Text.AlignRight
+        color: VStyle.titleTextColor
         item: root._items !== null ? root._items.settings.activeInputCurrentLimit : null
         high: root._toldMaxCurrent
         format: v => Utils.fixed(v, 1) + "A"
