@@ -233,6 +233,8 @@ void TestKxbusListE2e::refusedLimitSaidUnderTheTile()
     QTRY_VERIFY(!ScannedDeviceBackend::visibleItem(page, QStringLiteral("currentLimitRefusal")));
     QTRY_COMPARE_WITH_TIMEOUT(limit->getLocalValue().toDouble(), 25.0, 5000);
     QTRY_COMPARE(tile->property("label").toString(), QStringLiteral("25.0A"));
+    // Closed, so that its overlay takes no tap of the page's.
+    QTRY_VERIFY(!dialog->property("visible").toBool());
 }
 
 void TestKxbusListE2e::settingReachesTheBus()
