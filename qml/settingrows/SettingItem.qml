@@ -382,7 +382,9 @@ Rectangle {
                 objectName: "writeRefusal"
                 Layout.fillWidth: true
                 active: root.writeFailed && root._itemState !== KxQuickItem.Storing
-                visible: active
+                // A row whose failed write has no words (another item's)
+                // keeps no empty line.
+                visible: active && item !== null && item.text !== ""
                 sourceComponent: WriteRefusalLabel {
                     item: root.writtenItem
                     // The row's number is the row's own item's.
