@@ -50,7 +50,7 @@ SettingItemSwitch {
     checkedValue: chargerOn
     uncheckedValue: chargerOff
     valueKnown: modeItem !== null && modeItem.valid
-    writeFailed: modeItem !== null && modeItem.writeFailed === true
+    writtenItem: modeItem
 
     onToggled: {
         if (checked)

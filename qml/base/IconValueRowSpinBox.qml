@@ -5,7 +5,9 @@ import QtQuick.Layouts
 import qml
 
 // A row that shows one number on a flat button; the button opens a spin-box
-// dialog and OK writes the chosen number to the item, every time.
+// dialog and OK writes the chosen number to the item, every time. Under the
+// description the row says why it cannot be set (no limits told) and what
+// became of a write the device did not take.
 Item {
     id: root
 
@@ -25,11 +27,12 @@ Item {
     property bool autoTextResize: true
 
     property alias dialogDescription: _dialog.description
-    property alias realFrom: _dialog.realFrom
-    property alias realTo: _dialog.realTo
+    // NaN for a limit nobody told: the row then cannot be set.
+    property real realFrom: 0
+    property real realTo: 100
     property alias realStepSize: _dialog.realStepSize
-    property alias from: _dialog.realFrom
-    property alias to: _dialog.realTo
+    property alias from: root.realFrom
+    property alias to: root.realTo
     property alias stepSize: _dialog.stepSize
     property alias tempValue: _dialog.value
     property alias tempRealValue: _dialog.realValue
@@ -41,6 +44,8 @@ Item {
     property alias dialogButtons: _dialog.standardButtons
 
     readonly property real lineWidth: icon.width + _description.width + 16 + _valueHolder.width + 16
+    readonly property bool limitsKnown: isFinite(realFrom) && isFinite(realTo)
+    property bool _triedUntold: false
 
     // The scale of the button and the dialog needs a count of 0 or more; an
     // unset row count falls back to the item's own.
@@ -71,8 +76,8 @@ Item {
     }
 
     width: parent ? parent.width : 0
-    height: 56
-    Layout.preferredHeight: 56
+    height: Math.max(56, _texts.implicitHeight + 8)
+    Layout.preferredHeight: height
     Layout.fillWidth: true
     Layout.preferredWidth: parent ? parent.width : 0
 
@@ -101,16 +106,40 @@ Item {
         }
     }
 
-    VLabel {
-        id: _description
-        color: VStyle.titleTextColor
-        opacity: 0.7
-        font.pixelSize: 16
-        textFormat: Text.PlainText
-        horizontalAlignment: Text.AlignLeft
+    Column {
+        id: _texts
         anchors.left: icon.right
         anchors.leftMargin: 16
+        anchors.right: _valueHolder.left
+        anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
+
+        VLabel {
+            id: _description
+            color: VStyle.titleTextColor
+            opacity: 0.7
+            font.pixelSize: 16
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
+        }
+
+        VLabel {
+            objectName: "cannotSetLabel"
+            width: parent.width
+            visible: root._triedUntold && !root.limitsKnown
+            text: qsTr("Cannot be set: the device has not told its limits")
+            font.pixelSize: 12
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+            color: VStyle.errorTextColor
+        }
+
+        WriteRefusalLabel {
+            width: parent.width
+            item: root.item
+            format: v => Utils.fillPattern("%1%2", Utils.fixed(root.getValueConversion(v),
+                                                                Math.max(0, root.displayDecimals)), root.unit)
+        }
     }
 
     Item {
@@ -147,6 +176,10 @@ Item {
                 // Without a value there is nothing to edit.
                 if (!root.item || !root.item.valid)
                     return
+                if (!root.limitsKnown) {
+                    root._triedUntold = true
+                    return
+                }
                 root._loadDialogValue()
                 _dialog.open()
             }
@@ -159,6 +192,8 @@ Item {
             closePolicy: Popup.CloseOnEscape
             unit: root.unit
             decimals: root._decimals
+            realFrom: root.limitsKnown ? root.realFrom : 0
+            realTo: root.limitsKnown ? root.realTo : 0
             onAboutToShow: {
                 if (root.item && root.item.valid)
                     root._loadDialogValue()

@@ -20,6 +20,12 @@ SettingsPage {
         return TemperatureUnitConverter.toDisplayUnit(celsius)
     }
 
+    // A limit of a temperature setting's own definition, shown in the
+    // display unit; undefined where the definition gives none.
+    function _definedTemp(celsius) {
+        return celsius === undefined || celsius === null ? undefined : _display(Number(celsius))
+    }
+
     title: qsTr("Alternator settings")
 
     CardSettingsNotification {
@@ -44,7 +50,8 @@ SettingsPage {
             dialogDescription: qsTr("The maximum input current when below the minimal speed or communication is lost")
             switchText: qsTr("Enable alternator based derating")
             realFrom: 0
-            realTo: root._inputCurrentLimit
+            // Up to the input current limit; without it, the setting's own.
+            realTo: toldLimit(root._inputLimit, item ? item.defaultMax : undefined)
             realStepSize: 0.1
             decimals: 1
             unit: "A"
@@ -59,7 +66,8 @@ SettingsPage {
             dialogDescription: qsTr("Below this speed, the QuendoXS will charge with the maximum input current given above.")
             switchText: qsTr("Enable speed based derating")
             realFrom: 0
-            realTo: root._valid(root._a ? root._a.alternatorSpeedMax : null) ? Number(root._a.alternatorSpeedMax.value) - 20 : 0
+            realTo: root._valid(root._a ? root._a.alternatorSpeedMax : null) ? Number(root._a.alternatorSpeedMax.value) - 20
+                                                                               : toldLimit(null, item ? item.defaultMax : undefined)
             realStepSize: 20
             decimals: 0
             unit: "RPM"
@@ -86,7 +94,8 @@ SettingsPage {
             dialogDescription: qsTr("The temperature at which the QuendoXS starts to decrease the input current")
             switchText: qsTr("Enable temperature based derating")
             realFrom: 0
-            realTo: root._display(root._valid(root._a ? root._a.alternatorTempOff : null) ? Number(root._a.alternatorTempOff.value) : 0)
+            realTo: root._valid(root._a ? root._a.alternatorTempOff : null) ? root._display(Number(root._a.alternatorTempOff.value))
+                                                                             : toldLimit(null, root._definedTemp(item ? item.defaultMax : undefined))
             realStepSize: 1
             decimals: 0
             unit: TemperatureUnitConverter.getDisplayUnitString()

@@ -13,6 +13,7 @@ SettingItem {
     id: root
 
     writeFailed: _applyFailed || (_batteryTypeItem !== null && _batteryTypeItem.writeFailed === true)
+    writtenItem: _batteryTypeItem
 
     property var items: null
     property real batteryVoltageFactor: 1

@@ -45,7 +45,7 @@ Loader {
                     }
                     show: peCopy.value !== undefined && sections.items.capabilities.isInverterCharger.value === true
                     itemState: device.state
-                    writeFailed: device.writeFailed === true
+                    writtenItem: device
                     // The copy follows the device; switching off waits for the warning.
                     onToggled: {
                         if (checked) {

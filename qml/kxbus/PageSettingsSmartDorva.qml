@@ -69,8 +69,9 @@ DeviceSettingsPage {
             unit: "A"
             decimals: 1
             realStepSize: 0.1
-            from: root._live && root._live.acInput1CurrentLimitMin.valid ? Number(root._live.acInput1CurrentLimitMin.value) : 0
-            to: root._live && root._live.acInput1CurrentLimitMax.valid ? Number(root._live.acInput1CurrentLimitMax.value) : 0
+            // The unit's limits, else the setting's own; none: it says so.
+            from: toldLimit(root._live ? root._live.acInput1CurrentLimitMin : null, item ? item.defaultMin : undefined)
+            to: toldLimit(root._live ? root._live.acInput1CurrentLimitMax : null, item ? item.defaultMax : undefined)
         }
         SettingItemSpinBox {
             objectName: "ac2LimitRow"
@@ -81,8 +82,9 @@ DeviceSettingsPage {
             unit: "A"
             decimals: 1
             realStepSize: 0.1
-            from: root._live && root._live.acInput2CurrentLimitMin.valid ? Number(root._live.acInput2CurrentLimitMin.value) : 0
-            to: root._live && root._live.acInput2CurrentLimitMax.valid ? Number(root._live.acInput2CurrentLimitMax.value) : 0
+            // The unit's limits, else the setting's own; none: it says so.
+            from: toldLimit(root._live ? root._live.acInput2CurrentLimitMin : null, item ? item.defaultMin : undefined)
+            to: toldLimit(root._live ? root._live.acInput2CurrentLimitMax : null, item ? item.defaultMax : undefined)
         }
     }
 

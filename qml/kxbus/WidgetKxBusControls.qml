@@ -88,6 +88,17 @@ Item {
         return isFinite(m) && m > 0 ? Math.floor(m) : 100
     }
 
+    // The most the unit takes as it told it, NaN where it told none: the
+    // words on a limit it refused name it.
+    readonly property real _toldMaxCurrent: {
+        if (_items === null)
+            return NaN
+        var told = isJD3 ? _items.settings.activeInputCurrentLimit.defaultMax
+                         : _items.live_data.acInput1CurrentLimitMax.valid
+                           ? _items.live_data.acInput1CurrentLimitMax.value : undefined
+        return told === undefined || told === null ? NaN : Number(told)
+    }
+
     // Ok writes only while the limit may be changed, and only the value the
     // item held at the tap, a chip's or a typed one.
     function acceptCurrentLimit() {
@@ -237,6 +248,21 @@ Item {
         labelSize: 14
         visible: root._items !== null && root._items.isInverterCharger && root._mode !== 4
         onTapped: root.openCurrentLimit()
+    }
+
+    // Beside the tile, in the free room under "AC IN 1": a limit the unit
+    // did not take, in words, in the tile's own colour over the pane.
+    WriteRefusalLabel {
+        objectName: "currentLimitRefusal"
+        x: 4
+        y: currentLimitRect.y
+        width: Math.max(0, currentLimitRect.x - 8 - x)
+        horizontalAlignment: Text.AlignRight
+        color: VStyle.titleTextColor
+        item: root._items !== null ? root._items.settings.activeInputCurrentLimit : null
+        high: root._toldMaxCurrent
+        format: v => Utils.fixed(v, 1) + "A"
+        visible: currentLimitRect.visible && text !== ""
     }
 
     Tile {

@@ -46,9 +46,10 @@ Rectangle {
     // The last write from this row did not reach the device (refused, failed
     // on the way, the device gone): an error mark shows until the next write
     // starts, and the derived row puts its control back on the device's value
-    // (writeRefused). Pages whose row holds a local copy bind it to the item
-    // they really write.
-    property bool writeFailed: item ? item.writeFailed === true : false
+    // (writeRefused). Pages whose row holds a local copy set `writtenItem`
+    // to the item they really write; the words under the name come from it.
+    property var writtenItem: item
+    property bool writeFailed: writtenItem ? writtenItem.writeFailed === true : false
     property bool acceptMouseEvents: true
     property bool checkValidValue: true
     property bool report: false
@@ -73,6 +74,25 @@ Rectangle {
         } else {
             clicked()
         }
+    }
+
+    // A limit as the device tells it in the item `told`, else as the
+    // setting's own definition in the tree gives it (`defined`, its item's
+    // defaultMin or defaultMax), else NaN: a number row then cannot be set.
+    function toldLimit(told, defined) {
+        if (told && told.valid)
+            return Number(told.value)
+        if (defined !== undefined && defined !== null && isFinite(Number(defined)))
+            return Number(defined)
+        return NaN
+    }
+
+    // A value of the item as the row shows it, for the words on a write the
+    // device did not take; "" where the value is no number to show.
+    function refusedValueText(v) {
+        if (!item || (item.unit === "" && item.decimals < 0) || !isFinite(Number(v)))
+            return ""
+        return Utils.fixed(v, Math.max(0, item.decimals)) + item.unit
     }
 
     function blink() {
@@ -359,6 +379,22 @@ Rectangle {
                 color: VStyle.descriptionTextColor
                 visible: text !== ""
                 onLinkActivated: link => root.descriptionLinkActivated(link)
+            }
+
+            // Made only on a row whose write failed: a page holds a hundred
+            // rows or more.
+            Loader {
+                objectName: "writeRefusal"
+                Layout.fillWidth: true
+                active: root.writeFailed && root._itemState !== KxQuickItem.Storing
+                // A row whose failed write has no words (another item's)
+                // keeps no empty line.
+                visible: active && item !== null && item.text !== ""
+                sourceComponent: WriteRefusalLabel {
+                    item: root.writtenItem
+                    // The row's number is the row's own item's.
+                    format: v => root.writtenItem === root.item ? root.refusedValueText(v) : ""
+                }
             }
         }
     }

@@ -38,6 +38,10 @@ SettingItem {
         return val
     }
 
+    function refusedValueText(v) {
+        return Utils.fillPattern("%1%2", Utils.fixed(getValueConversion(v), displayDecimals), unit)
+    }
+
     function _shownText() {
         if (!item || !item.valid || valueText === invalidText)
             return invalidText

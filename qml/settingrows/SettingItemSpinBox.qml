@@ -46,17 +46,6 @@ SettingItem {
                                             : !_reported && !givesFirstValue
                                               ? qsTr("Cannot be set: the device has not reported it") : ""
 
-    // A limit as the device tells it in the item `told`, else as the
-    // setting's own definition in the tree gives it (`defined`, its item's
-    // defaultMin or defaultMax), else NaN: the row then cannot be set.
-    function toldLimit(told, defined) {
-        if (told && told.valid)
-            return Number(told.value)
-        if (defined !== undefined && defined !== null && isFinite(Number(defined)))
-            return Number(defined)
-        return NaN
-    }
-
     function getValueConversion(val) {
         return val
     }
@@ -69,6 +58,10 @@ SettingItem {
     // rounded from the device's can leave an untouched value alone.
     function writeWanted(val) {
         return true
+    }
+
+    function refusedValueText(v) {
+        return Utils.fillPattern("%1%2", Utils.fixed(getValueConversion(v), displayDecimals), unit)
     }
 
     function _shownText() {

@@ -14,11 +14,12 @@ SettingItem {
     property alias dialogDescription: dialog.description
     property alias unit: dialog.unit
     property alias decimals: dialog.decimals
-    property alias realFrom: dialog.realFrom
-    property alias realTo: dialog.realTo
+    // NaN for a limit nobody told (see toldLimit()).
+    property real realFrom: 0
+    property real realTo: 100
     property alias realStepSize: dialog.realStepSize
-    property alias from: dialog.realFrom
-    property alias to: dialog.realTo
+    property alias from: root.realFrom
+    property alias to: root.realTo
     property alias stepSize: dialog.stepSize
     property alias tempValue: dialog.value
     property alias tempRealValue: dialog.realValue
@@ -37,11 +38,10 @@ SettingItem {
     property string disabledText: qsTr("Disabled")
     property string valueText: "%1%2"
     readonly property alias dialog: dialog
-    // One write of the row's pair refused is the row's write refused, and a
-    // file that switches the setting off through its enable item is a
+    // One write of the row's pair refused is the row's write refused.
+    writtenItem: item && item.writeFailed !== true && enableItem ? enableItem : item
+    // A file that switches the setting off through its enable item is a
     // difference of the row.
-    writeFailed: (item && item.writeFailed === true)
-                 || (enableItem !== item && enableItem && enableItem.writeFailed === true)
     inPreview: (item && item.state === KxQuickItem.Preview)
                || (enableItem !== item && enableItem !== null && enableItem.state === KxQuickItem.Preview)
 
@@ -51,8 +51,11 @@ SettingItem {
     // Why the row cannot be set now, "" while it can: without a value of
     // the device (where no value is not the off state) the dialog would
     // open on the range's lower end, a number nobody sent.
-    readonly property string cannotSetText: !disabledByInvalid && !_reported
-                                            ? qsTr("Cannot be set: the device has not reported it") : ""
+    readonly property bool limitsKnown: isFinite(realFrom) && isFinite(realTo)
+    readonly property string cannotSetText: !limitsKnown
+                                            ? qsTr("Cannot be set: the device has not told its limits")
+                                            : !disabledByInvalid && !_reported
+                                              ? qsTr("Cannot be set: the device has not reported it") : ""
 
     signal accepted(bool isEnabled)
 
@@ -75,6 +78,10 @@ SettingItem {
         if (disabledByInvalid)
             return item.valid
         return getValueConversion(item.value) !== disabledValue
+    }
+
+    function refusedValueText(v) {
+        return Utils.fillPattern("%1%2", Utils.fixed(getValueConversion(v), decimals), unit)
     }
 
     function currentValue() {
@@ -124,6 +131,8 @@ SettingItem {
 
         objectName: "dialog"
         title: root.name
+        realFrom: root.limitsKnown ? root.realFrom : 0
+        realTo: root.limitsKnown ? root.realTo : 0
 
         // Before the dialog gives the keys to the number or to OK.
         onAboutToShow: {

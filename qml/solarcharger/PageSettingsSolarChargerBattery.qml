@@ -191,7 +191,7 @@ SettingsPage {
             checkedValue: root.chargerOn
             uncheckedValue: root.chargerOff
             valueKnown: root._settings !== null && root._settings.mode.valid
-            writeFailed: root._settings !== null && root._settings.mode.writeFailed === true
+            writtenItem: root._settings !== null ? root._settings.mode : null
             onWriteRefused: root._copyChargerMode()
 
             onToggled: {

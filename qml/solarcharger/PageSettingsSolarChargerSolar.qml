@@ -59,7 +59,7 @@ SettingsPage {
             item: ZUdiItem {
                 id: enableCopy
             }
-            writeFailed: root._enable !== null && root._enable.writeFailed === true
+            writtenItem: root._enable
             onWriteRefused: root._copyEnable()
 
             onToggled: {

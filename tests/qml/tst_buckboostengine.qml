@@ -182,6 +182,55 @@ Item {
             compare(_writes(), [["/Settings/Engine/ShutdownDelayedDetectClear", 13.2], ["/Settings/Engine/ShutdownDetectClear", 13.2]])
         }
 
+        // Each alternator row whose upper limit comes from another setting:
+        // with that setting it opens up to it; without it, up to the row's
+        // own definition; with neither, a tap and the keys typed at once
+        // open nothing and the row says why.
+        function test_alternatorRowLimits_data() {
+            const rows = [
+                { row: "senseMinCurrentRow", path: "/Settings/AlternatorSenseMinCurrent", value: 10,
+                  limit: "/Settings/InputCurrentLimit", limitValue: 40, to: 40 },
+                { row: "speedMinRow", path: "/Settings/AlternatorSpeedMin", value: 1000,
+                  limit: "/Settings/AlternatorSpeedMax", limitValue: 3000, to: 2980 },
+                { row: "tempMaxRow", path: "/Settings/AlternatorTempMax", value: 60,
+                  limit: "/Settings/AlternatorTempOff", limitValue: 90, to: 90 },
+            ]
+            const cases = []
+            for (const r of rows) {
+                cases.push(Object.assign({ tag: r.row + ", told", told: true, to: r.to }, r))
+                cases.push(Object.assign({}, r, { tag: r.row + ", defined", told: false, defined: 70, to: 70 }))
+                cases.push(Object.assign({}, r, { tag: r.row + ", untold", told: false, to: NaN }))
+            }
+            return cases
+        }
+
+        function test_alternatorRowLimits(data) {
+            var values = { "/Settings/AlternatorSenseMinCurrent": 10 }
+            values[data.path] = data.value
+            if (data.told)
+                values[data.limit] = data.limitValue
+            var page = makePage(alternatorComponent, values)
+            if (data.defined !== undefined)
+                TestTree.produceProperty(uid(data.path), "max", data.defined)
+            var row = findChild(page, data.row)
+            verify(row && row.visible, data.row)
+            var why = findChild(row, "cannotSetLabel")
+            mouseClick(row)
+            keyClick(Qt.Key_5)
+            keyClick(Qt.Key_Return)
+            if (isNaN(data.to)) {
+                verify(!row.dialog.visible)
+                verify(why.visible)
+                compare(why.text, "Cannot be set: the device has not told its limits")
+                compare(_writes(), [])
+                return
+            }
+            tryCompare(row.dialog, "visible", false)
+            compare(row.dialog.realTo, data.to)
+            verify(!why.visible)
+            compare(_writes(), [[data.path, 5]])
+        }
+
         function test_alternatorTemperatures() {
             TemperatureUnitConverter.setTemperatureUnit(1)
             var page = makePage(alternatorComponent, { "/Settings/AlternatorSenseMinCurrent": 10,

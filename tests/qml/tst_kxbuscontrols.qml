@@ -20,6 +20,7 @@ Item {
 
     Component { id: itemsComponent; ZUdiItemsSmartKxBus {} }
     Component { id: widgetComponent; WidgetKxBusOverview { width: 360; height: 288 } }
+    Component { id: dongleSettingsComponent; PageSettingsSmartDorva { width: 400; height: 400 } }
 
     TestCase {
         id: testCase
@@ -248,6 +249,84 @@ Item {
             verify(c.getPreferRenewableText().indexOf(data.start) === 0, c.getPreferRenewableText())
             c.acceptPreferRenewable()
             compare(writes(), data.write === undefined ? [] : ["/Dc/0/PreferRenewableEnergy=" + data.write])
+        }
+
+        // A limit the unit refuses is said beside the tile, with the most
+        // the unit told it takes where it told it; the tile keeps its value.
+        function test_refusedLimitSaid_data() {
+            return [
+                { tag: "bus interface, max told", values: { "/Mgmt/Connection": "ZI.Var",
+                  "/Ac/ActiveIn/CurrentLimitIsAdjustable": 1 }, max: 50,
+                  words: "The device refused 60.0A: it takes at most 50.0A" },
+                { tag: "dongle, max told", values: { "/Mgmt/Connection": "Bluetooth",
+                  "/Settings/RemoteControlUsed": 1, "/Ac/In/1/CurrentLimitMax": 50 },
+                  words: "The device refused 60.0A: it takes at most 50.0A" },
+                { tag: "dongle, no max told", values: { "/Mgmt/Connection": "Bluetooth",
+                  "/Settings/RemoteControlUsed": 1 }, words: "The device refused 60.0A" },
+            ]
+        }
+        function test_refusedLimitSaid(data) {
+            data.values["/Ac/NumberOfAcInputs"] = 1
+            data.values["/Ac/ActiveIn/CurrentLimit"] = 16
+            var c = make(data.values)
+            if (data.max !== undefined)
+                TestTree.produceProperty(top.service + "/Ac/ActiveIn/CurrentLimit", "max", data.max)
+            var words = findChild(c, "currentLimitRefusal")
+            verify(!words.visible)
+            TestTree.refuseWrites = true
+            mouseClick(findChild(c, "currentLimitRect"))
+            keyClick(Qt.Key_6)
+            keyClick(Qt.Key_0)
+            keyClick(Qt.Key_Return)
+            compare(writes(), ["/Ac/ActiveIn/CurrentLimit=60"])
+            tryCompare(findChild(c, "currentLimitDialog"), "visible", false)
+            verify(words.visible)
+            compare(words.text, data.words)
+            compare(findChild(c, "currentLimitRect").label, "16.0A")
+        }
+
+        // The dongle's AC input limits: the unit's own where it tells them,
+        // else the setting's definition; with neither a tap says why and
+        // the keys typed at once write nothing.
+        function test_dongleLimitRows_data() {
+            return [
+                { tag: "told", told: true, to: 32 },
+                { tag: "defined", defined: 40, to: 40 },
+                { tag: "untold", to: NaN },
+            ]
+        }
+        function test_dongleLimitRows(data) {
+            var values = { "/Mgmt/Connection": "Bluetooth", "/Settings/RemoteControlUsed": 3,
+                           "/Ac/NumberOfAcInputs": 1, "/Settings/Ac/In/1/CurrentLimit": 16 }
+            if (data.told) {
+                values["/Ac/In/1/CurrentLimitMin"] = 2
+                values["/Ac/In/1/CurrentLimitMax"] = 32
+            }
+            TestTree.addService(top.service)
+            produce(values)
+            if (data.defined !== undefined) {
+                TestTree.produceProperty(top.service + "/Settings/Ac/In/1/CurrentLimit", "min", 0)
+                TestTree.produceProperty(top.service + "/Settings/Ac/In/1/CurrentLimit", "max", data.defined)
+            }
+            top.items = createTemporaryObject(itemsComponent, testCase, { bindPrefix: top.service })
+            var page = createTemporaryObject(dongleSettingsComponent, top, { bindPrefix: top.service, items: top.items })
+            verify(page)
+            TestTree.clearWrites()
+            var row = findChild(page, "ac1LimitRow")
+            var why = findChild(row, "cannotSetLabel")
+            mouseClick(row)
+            keyClick(Qt.Key_5)
+            keyClick(Qt.Key_Return)
+            if (isNaN(data.to)) {
+                verify(!row.dialog.visible)
+                verify(why.visible)
+                compare(why.text, "Cannot be set: the device has not told its limits")
+                compare(writes(), [])
+                return
+            }
+            tryCompare(row.dialog, "visible", false)
+            compare(row.realTo, data.to)
+            compare(writes(), ["/Settings/Ac/In/1/CurrentLimit=5"])
         }
 
         function test_withoutItems() {

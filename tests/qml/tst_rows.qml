@@ -356,6 +356,44 @@ TestCase {
         opened.destroy()
     }
 
+    // A value the device refuses, typed at once after the tap and Return:
+    // said under the description, the old value on the button.
+    function test_spinRowSaysTheRefusal() {
+        var path = uid("/Ev/SetCurrent")
+        TestTree.produce(path, 16)
+        var row = createTemporaryObject(spinRowComponent, host, { bind: path })
+        var parts = spinRowParts(row)
+        var words = findChild(row, "writeRefusalLabel")
+        verify(!words.visible)
+        TestTree.refuseWrites = true
+        mouseClick(parts.button)
+        keyClick(Qt.Key_2)
+        keyClick(Qt.Key_0)
+        keyClick(Qt.Key_Return)
+        tryCompare(parts.dialog, "visible", false)
+        compare(row.writes, [20])
+        verify(words.visible)
+        compare(words.text, "The device refused 20A")
+        compare(parts.button.text, "16A")
+    }
+
+    // Without a limit told the tap opens nothing and the row says why.
+    function test_spinRowWithoutLimits() {
+        var path = uid("/Ev/SetCurrent")
+        TestTree.produce(path, 16)
+        var row = createTemporaryObject(spinRowComponent, host, { bind: path, to: NaN })
+        var parts = spinRowParts(row)
+        var why = findChild(row, "cannotSetLabel")
+        verify(!why.visible)
+        mouseClick(parts.button)
+        keyClick(Qt.Key_2)
+        keyClick(Qt.Key_Return)
+        verify(!parts.dialog.visible)
+        verify(why.visible)
+        compare(why.text, "Cannot be set: the device has not told its limits")
+        compare(row.writes, [])
+    }
+
     function test_spinRowClickWithoutValueDoesNothing() {
         var path = uid("/Ev/SetCurrent")
         var row = createTemporaryObject(spinRowComponent, host, { bind: path })

@@ -253,15 +253,22 @@ TestCase {
     function test_refusedWriteGoesBackWithMark_data() {
         return [
             { tag: "switch", row: switchRow, device: 1, shown: r => r.checked, expected: true,
-              change: r => clickSwitch(r) },
+              change: r => clickSwitch(r), words: "The device refused the value" },
             { tag: "spin box", row: spinRow, device: 10, expected: "10A",
               shown: r => findChild(r, "valueLabel").text,
-              change: r => { r.clicked(); r.dialog.realValue = 20; r.dialog.accept() } },
+              change: r => { r.clicked(); r.dialog.realValue = 20; r.dialog.accept() },
+              words: "The device refused 20A" },
+            { tag: "spin box, beyond the device's maximum", row: spinRow, device: 10, expected: "10A",
+              shown: r => findChild(r, "valueLabel").text, max: 15,
+              change: r => { r.clicked(); r.dialog.realValue = 20; r.dialog.accept() },
+              words: "The device refused 20A: it takes at most 15A" },
             { tag: "slider", row: sliderRow, device: 10, expected: "10%",
               shown: r => findChild(r, "valueLabel").text,
-              change: r => { r.clicked(); r.dialog.value = 20; r.dialog.accept() } },
+              change: r => { r.clicked(); r.dialog.value = 20; r.dialog.accept() },
+              words: "The device refused 20%" },
             { tag: "combo box", row: comboRow, device: 1, expected: 0, shown: r => r.currentIndex,
-              change: r => { r.combobox.popup.open(); r.combobox.currentIndex = 1; r.combobox.popup.close() } },
+              change: r => { r.combobox.popup.open(); r.combobox.currentIndex = 1; r.combobox.popup.close() },
+              words: "The device refused the value" },
         ]
     }
 
@@ -269,8 +276,12 @@ TestCase {
         var path = uid("/Setting")
         TestTree.produce(path, data.device)
         var row = createTemporaryObject(data.row, host, { "item.bind": path })
+        if (data.max !== undefined)
+            TestTree.produceProperty(path, "max", data.max)
         compare(data.shown(row), data.expected)
         TestTree.clearWrites()
+        // The write waits for the device's answer.
+        TestTree.echoDelayMs = -1
         data.change(row)
         tryVerify(() => TestTree.writes().length === 1, 2000, "the change was written")
         // What the translator does with a refusal: the written value stays
@@ -282,10 +293,13 @@ TestCase {
         compare(data.shown(row), data.expected)
         verify(findChild(row, "writeErrorMark").active)
         verify(!row.itemChangedValue)
+        tryCompare(findChild(row, "writeRefusal"), "active", true)
+        compare(findChild(row, "writeRefusalLabel").text, data.words)
         // The next write starts without the mark; a confirmed one shows the check.
         TestTree.setState(path, KxQuickItem.Storing)
         verify(!row.writeFailed)
         verify(!findChild(row, "writeErrorMark").active)
+        verify(!findChild(row, "writeRefusal").active)
         TestTree.setState(path, KxQuickItem.Synchronized)
         verify(row.itemChangedValue)
     }
@@ -363,6 +377,7 @@ TestCase {
         TestTree.setState(path, KxQuickItem.Offline)
         verify(row.writeFailed)
         verify(findChild(row, "writeErrorMark").active)
+        compare(findChild(row, "writeRefusalLabel").text, "The device did not answer the write")
     }
 
     // A write from the row that failed, then the device's value read back:

@@ -162,6 +162,12 @@ void KxQuickItem::checkWriteTaken()
         setWriteFailed(false);
 }
 
+QVariant KxQuickItem::refusedValue() const
+{
+    return m_writeFailed && m_writingValue.isValid() ? convertToDisplay(m_writingValue)
+                                                     : QVariant();
+}
+
 void KxQuickItem::setWriteFailed(bool failed)
 {
     if (failed == m_writeFailed)
@@ -257,6 +263,20 @@ int KxQuickItem::writeItem(const QVariant& source)
     m_writingValue = source;
     m_ownWrite = true;
     const int result = m_item->setValue(source);
+    // A producer that answers at once that it does not take the value (the
+    // bus layer for a value out of the unit's range) never starts storing:
+    // the write was refused all the same, and must not look taken.
+    if (result != 0 && m_ownWrite && m_item) {
+        m_writeRefused = true;
+        if (m_writeFailed)
+            emit writeFailedChanged(); // another value refused
+        setWriteFailed(true);
+    } else if (result == 0 && m_ownWrite) {
+        // Taken at once, without a write on its way: an earlier refusal no
+        // longer describes what the item holds.
+        m_writeRefused = false;
+        checkWriteTaken();
+    }
     // A write that never started storing is no write of this object's.
     m_ownWrite = false;
     return result;

@@ -30,6 +30,8 @@ class KXQITEMS_EXPORT KxQuickItem : public QObject
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(KxQuickItem::State state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool writeFailed READ writeFailed NOTIFY writeFailedChanged)
+    Q_PROPERTY(bool writeRefused READ writeRefused NOTIFY writeFailedChanged)
+    Q_PROPERTY(QVariant refusedValue READ refusedValue NOTIFY writeFailedChanged)
     Q_PROPERTY(QString unit READ unit WRITE setUnit NOTIFY unitChanged)
     Q_PROPERTY(int decimals READ decimals WRITE setDecimals NOTIFY decimalsChanged)
     Q_PROPERTY(QString invalidText READ invalidText WRITE setInvalidText NOTIFY invalidTextChanged)
@@ -92,6 +94,13 @@ public:
     // write whose answer never came (lost with the line or with the item) is cleared by a
     // read-back that shows the very value written: the device had taken it.
     bool writeFailed() const { return m_writeFailed; }
+    // The failure is the device's refusal: it answered that it does not
+    // take the value (or the producer said so at once, without a write on
+    // its way), rather than the answer being lost.
+    bool writeRefused() const { return m_writeFailed && m_writeRefused; }
+    // The value the failed write asked for, in display form; invalid when
+    // nothing failed or the write's value is not known (a loader's commit).
+    QVariant refusedValue() const;
 
     // A row on screen shows the value (KxQItem::isShown()): called once when
     // it starts and once when it stops. Counted, kept over rebinding, and

@@ -5,7 +5,8 @@
 // while the interface does not answer, and the product's model once the
 // units have answered. Then the unit's settings: a limit entered on the
 // General page reaches the bus layer and shows as stored only once the
-// layer echoes it.
+// layer echoes it. A limit typed on the overview's tile that the unit does
+// not take is said under the tile, with the unit's own maximum.
 #include "devices/kxbus/KxbusInterfaceService.h"
 #include "devices/kxbus/KxbusScenario.h"
 #include "devices/scanner/KxDeviceScanner.h"
@@ -37,9 +38,11 @@ QByteArray scenario(int answerDelayMs)
                   "/KxbusError": 0, "/Connected": 1, "/ConnectionProgress": 1,
                   "/Devices/NumberOfDorvas": 1, "/Ac/NumberOfAcInputs": 1,
                   "/Devices/0/Settings/RequiredConfigLevel": 11,
-                  "/Devices/0/Settings/ReadProgress": 100},
+                  "/Devices/0/Settings/ReadProgress": 100,
+                  "/Ac/ActiveIn/CurrentLimitIsAdjustable": 1},
         "settings": {"/Devices/0/Settings/AcCurrentLimit":
-                         {"value": 16, "min": 3, "max": 50, "default": 16}}})")
+                         {"value": 16, "min": 3, "max": 50, "default": 16},
+                     "/Ac/ActiveIn/CurrentLimit": {"value": 16, "min": 0, "max": 50}}})")
         .arg(answerDelayMs)
         .toUtf8();
 }
@@ -74,6 +77,7 @@ public:
 private slots:
     void initTestCase();
     void rowFollowsTheBus();
+    void refusedLimitSaidUnderTheTile();
     void settingReachesTheBus();
     void cleanupTestCase();
 
@@ -83,7 +87,10 @@ private:
     // The busy bar of the row as it is now: the list may make the row anew.
     bool progressShown() const;
 
+    QQuickItem* devicePage();
+
     PtyPair mPty;
+    QQuickItem* mPage = nullptr;
     BusFactory mFactory;
     QTemporaryDir mDir;
 };
@@ -180,10 +187,59 @@ void TestKxbusListE2e::rowFollowsTheBus()
     shot(QStringLiteral("ready"));
 }
 
+QQuickItem* TestKxbusListE2e::devicePage()
+{
+    if (!mPage && busRow())
+        mPage = openDevicePage(FindTimeoutMs);
+    return mPage;
+}
+
+// The unit takes up to 50 A, the dialog up to 100: the tile tapped, 60
+// typed at once and Return. The unit refuses; the tile keeps its value and
+// says why under it, and the unit's limit is as it was.
+void TestKxbusListE2e::refusedLimitSaidUnderTheTile()
+{
+    QQuickItem* page = devicePage();
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->property("connected").toBool(), FindTimeoutMs);
+    QQuickItem* tile = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (tile = ScannedDeviceBackend::visibleItem(page, QStringLiteral("currentLimitRect"))),
+        FindTimeoutMs);
+    QTRY_COMPARE(tile->property("label").toString(), QStringLiteral("16.0A"));
+    KxQItem* limit = mFactory.bus->service()->itemGet(QStringLiteral("/Ac/ActiveIn/CurrentLimit"));
+    QVERIFY(limit);
+
+    m_backend->click(tile);
+    QQuickWindow* window = m_backend->quickWindow();
+    QTest::keyClick(window, Qt::Key_6);
+    QTest::keyClick(window, Qt::Key_0);
+    QTest::keyClick(window, Qt::Key_Return);
+    auto* dialog = page->findChild<QObject*>(QStringLiteral("currentLimitDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QTRY_COMPARE(m_backend->visibleText(page, QStringLiteral("currentLimitRefusal")),
+                 QStringLiteral("The device refused 60.0A: it takes at most 50.0A"));
+    shot(QStringLiteral("refused-limit"));
+    QCOMPARE(limit->state(), KxQItem::Synchronized);
+    QCOMPARE(limit->getLocalValue().toDouble(), 16.0);
+    QCOMPARE(tile->property("label").toString(), QStringLiteral("16.0A"));
+
+    // A limit the unit takes: the words go once it is on its way.
+    m_backend->click(tile);
+    QTest::keyClick(window, Qt::Key_2);
+    QTest::keyClick(window, Qt::Key_5);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(!ScannedDeviceBackend::visibleItem(page, QStringLiteral("currentLimitRefusal")));
+    QTRY_COMPARE_WITH_TIMEOUT(limit->getLocalValue().toDouble(), 25.0, 5000);
+    QTRY_COMPARE(tile->property("label").toString(), QStringLiteral("25.0A"));
+    // Closed, so that its overlay takes no tap of the page's.
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+}
+
 void TestKxbusListE2e::settingReachesTheBus()
 {
-    QVERIFY(busRow());
-    QQuickItem* page = openDevicePage(FindTimeoutMs);
+    QQuickItem* page = devicePage();
     QVERIFY(page);
     QTRY_VERIFY_WITH_TIMEOUT(page->property("connected").toBool(), FindTimeoutMs);
     QQuickItem* settings = nullptr;
