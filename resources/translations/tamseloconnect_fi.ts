@@ -3293,6 +3293,16 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <translation>Ohjelman asetukset</translation>
     </message>
     <message>
+        <location line="+11"/>
+        <source>Links opened elsewhere (in a browser or another program) cannot reach this window: %1&lt;br&gt;&lt;br&gt;Each such link opens a window of its own.</source>
+        <translation>Muualla (selaimessa tai toisessa ohjelmassa) avatut linkit eivät tavoita tätä ikkunaa: %1&lt;br&gt;&lt;br&gt;Jokainen tällainen linkki avaa oman ikkunansa.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Links</source>
+        <translation>Linkit</translation>
+    </message>
+    <message>
         <location line="+10"/>
         <source>Change profile</source>
         <translation>Vaihda profiili</translation>
@@ -4003,7 +4013,7 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <translation>Palauta</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Restore device?</source>
         <translation>Palautetaanko laite?</translation>
     </message>
@@ -5197,12 +5207,12 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
     </message>
     <message>
         <location line="+20"/>
-        <location line="+128"/>
+        <location line="+129"/>
         <source>Custom name</source>
         <translation>Oma nimi</translation>
     </message>
     <message>
-        <location line="-122"/>
+        <location line="-123"/>
         <source>Edit</source>
         <translation>Muokkaa</translation>
     </message>
@@ -5267,7 +5277,7 @@ Huomaa, että (aurinko)laturit määrittävät itsensä automaattisesti BMS-ohja
         <translation>Käynnistä uudelleen</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Store settings</source>
         <translation>Tallenna asetukset</translation>
     </message>
@@ -5680,7 +5690,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>CardDeviceInfoPvResetDialog</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+30"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+31"/>
         <source>Reset PV short protection</source>
         <translation>Nollaa PV-oikosulkusuoja</translation>
     </message>
@@ -6802,7 +6812,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Poista</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Remove file</source>
         <translation>Poista tiedosto</translation>
     </message>
@@ -6830,7 +6840,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Poista</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Remove file</source>
         <translation>Poista tiedosto</translation>
     </message>
@@ -8095,7 +8105,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
 <context>
     <name>DialogCertificateFingerprint</name>
     <message>
-        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+21"/>
+        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+22"/>
         <source>The gateway&apos;s certificate has changed</source>
         <translation>Yhdyskäytävän varmenne on muuttunut</translation>
     </message>
@@ -8386,7 +8396,7 @@ Bluetoothin voi ottaa uudelleen käyttöön, </translation>
         <translation>Säädä kalibroitua virta-arvoa:</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <source>Reset calibration?</source>
         <translation>Nollataanko kalibrointi?</translation>
     </message>
@@ -9486,7 +9496,7 @@ salasanaa</translation>
 <context>
     <name>EVCSNetworkBusyPopup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+26"/>
+        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+28"/>
         <source>Applying network changes, please wait.</source>
         <translation>Otetaan verkkomuutoksia käyttöön, odota.</translation>
     </message>
@@ -9822,12 +9832,12 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+88"/>
+        <location line="+90"/>
         <source>IP Address</source>
         <translation>IP-osoite</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-83"/>
         <source>Add manually</source>
         <translation>Lisää manuaalisesti</translation>
     </message>
@@ -10045,7 +10055,7 @@ salasanaa</translation>
     </message>
     <message>
         <location line="+30"/>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>Reset energy counters</source>
         <translation>Nollaa energialaskurit</translation>
     </message>
@@ -10083,7 +10093,7 @@ salasanaa</translation>
         <translation>Manuaaliset IP-asetukset</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+24"/>
         <source>Be aware of changes in the network configuration could cause the device will be permanently unreachable.</source>
         <translation>Huomaa, että verkkoasetusten muutokset voivat tehdä laitteesta pysyvästi tavoittamattoman.</translation>
     </message>
@@ -10103,7 +10113,7 @@ salasanaa</translation>
         <translation>Yhdyskäytävä</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Enable the DHCP?</source>
         <translation>Otetaanko DHCP käyttöön?</translation>
     </message>
@@ -10878,7 +10888,7 @@ salasanaa</translation>
         <translation>Valvo PE–nolla-jännitettä</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
         <translation>PE–nolla-jännitteen valvonnan poistaminen käytöstä voi aiheuttaa vaarallisia jännitteitä sähkölaitteiden koteloihin, kun Dorva QF on kytketty verkkoon.&lt;br&gt;&lt;br&gt;PE–nolla-jännitteen valvonnan poistaminen käytöstä voi olla hyödyllistä asennuksissa, joissa maadoitus ei ole optimaalinen, esim. pitkien kaapelien tai huonojen maadoitusolosuhteiden vuoksi.</translation>
     </message>
@@ -10898,7 +10908,7 @@ salasanaa</translation>
         <translation>AC-tulo 2</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Over voltage U&gt;</source>
         <translation>Ylijännite U&gt;</translation>
     </message>
@@ -11546,7 +11556,7 @@ salasanaa</translation>
         <translation>Nollaa historia</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Reset history?</source>
         <translation>Nollataanko historia?</translation>
     </message>
@@ -11554,6 +11564,14 @@ salasanaa</translation>
         <location line="+2"/>
         <source>History data is important to diagnose possible battery problems. &lt;br&gt;&lt;b&gt;Do not clear the history unless the battery bank is replaced.&lt;/b&gt;</source>
         <translation>Historiatiedot ovat tärkeitä mahdollisten akkuongelmien diagnosoinnissa. &lt;br&gt;&lt;b&gt;Älä tyhjennä historiaa, ellei akustoa vaihdeta.&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>IconValueRowSpinBox</name>
+    <message>
+        <location filename="../../qml/base/IconValueRowSpinBox.qml" line="+130"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Ei asetettavissa: laite ei ole ilmoittanut rajojaan</translation>
     </message>
 </context>
 <context>
@@ -13258,6 +13276,19 @@ salasanaa</translation>
     </message>
 </context>
 <context>
+    <name>KxSerialLine</name>
+    <message>
+        <location filename="../../src/platform/serialport/KxSerialLine.cpp" line="+80"/>
+        <source>Unsupported baud rate %1</source>
+        <translation>Siirtonopeutta %1 ei tueta</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>A serial line is opened by its opener</source>
+        <translation>Sarjalinjan avaa sen avaaja</translation>
+    </message>
+</context>
+<context>
     <name>KxbusError</name>
     <message>
         <location filename="../../src/app/shell/KxbusError.cpp" line="+11"/>
@@ -13389,7 +13420,7 @@ salasanaa</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+287"/>
         <source>Devices</source>
         <translation>Laitteet</translation>
     </message>
@@ -13411,7 +13442,12 @@ salasanaa</translation>
         <translation>Avaa asetustiedosto</translation>
     </message>
     <message>
-        <location line="-39"/>
+        <location line="-87"/>
+        <source>No web browser could be opened on this computer. The page is at:</source>
+        <translation>Tällä tietokoneella ei voitu avata verkkoselainta. Sivu on osoitteessa:</translation>
+    </message>
+    <message>
+        <location line="+48"/>
         <source>TamseloConnect settings file (*.vozo)</source>
         <translation>TamseloConnect-asetustiedosto (*.vozo)</translation>
     </message>
@@ -13444,12 +13480,12 @@ salasanaa</translation>
         <translation>Asetustiedostojen hallinta</translation>
     </message>
     <message>
-        <location line="-136"/>
+        <location line="-142"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Tämä asetustiedosto sisältää useiden tuotteiden asetukset (%1). Demolaitteen voi avata vain yhden tuotteen tiedostosta.</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+52"/>
         <source>Error loading file:</source>
         <translation>Virhe tiedoston latauksessa:</translation>
     </message>
@@ -13464,7 +13500,7 @@ salasanaa</translation>
         <translation>Tiedosto on luotu tuotteelle, jossa on vanhempi laiteohjelmistoversio, joka ei tue seuraavia asetuksia. Tarkista se ennen muutosten käyttöönottoa.</translation>
     </message>
     <message>
-        <location line="+184"/>
+        <location line="+192"/>
         <source>Show onboarding</source>
         <translation>Näytä esittely</translation>
     </message>
@@ -13723,6 +13759,34 @@ salasanaa</translation>
         <location line="+16"/>
         <source>Auto</source>
         <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>LinkHandOff</name>
+    <message>
+        <location filename="../../src/app/link/LinkHandOff.cpp" line="+70"/>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>Kansiota %1 ei voi käyttää: %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is not a folder.</source>
+        <translation>%1 ei ole kansio.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>Kansio %1 kuuluu toiselle käyttäjälle.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The folder %1 is open to other users.</source>
+        <translation>Kansio %1 on avoin muille käyttäjille.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Nothing could listen at %1: %2.</source>
+        <translation>Kohteessa %1 ei voitu kuunnella: %2.</translation>
     </message>
 </context>
 <context>
@@ -14109,7 +14173,7 @@ salasanaa</translation>
         <translation>Suljetaanko TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>Close anyway</source>
         <translation>Sulje silti</translation>
     </message>
@@ -14228,7 +14292,7 @@ salasanaa</translation>
 <context>
     <name>Onboarding</name>
     <message>
-        <location filename="../../qml/shell/Onboarding.qml" line="+92"/>
+        <location filename="../../qml/shell/Onboarding.qml" line="+93"/>
         <source>next</source>
         <translation>seuraava</translation>
     </message>
@@ -14588,7 +14652,7 @@ salasanaa</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+54"/>
         <source>Remote console</source>
         <translation>Etäkonsoli</translation>
     </message>
@@ -15589,7 +15653,7 @@ salasanaa</translation>
         <translation>Palauta</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore all test statuses?</source>
         <translation>Palautetaanko kaikki testitilat?</translation>
     </message>
@@ -15928,7 +15992,7 @@ salasanaa</translation>
         <translation>Verkon tila – VSense</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+61"/>
         <source>Restore device?</source>
         <translation>Palautetaanko laite?</translation>
     </message>
@@ -15982,7 +16046,7 @@ salasanaa</translation>
         <translation>Palauta</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore device?</source>
         <translation>Palautetaanko laite?</translation>
     </message>
@@ -16101,7 +16165,7 @@ salasanaa</translation>
         <translation>Tunnista</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Restore device?</source>
         <translation>Palautetaanko laite?</translation>
     </message>
@@ -16253,6 +16317,11 @@ salasanaa</translation>
         <location line="+82"/>
         <source>Indexing devices…</source>
         <translation>Indeksoidaan laitteita…</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>No demo product found</source>
+        <translation>Esittelytuotetta ei löytynyt</translation>
     </message>
 </context>
 <context>
@@ -16713,7 +16782,7 @@ salasanaa</translation>
         <translation>Virheellinen tai saavuttamaton tiedosto</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+467"/>
+        <location filename="../../qml/js/Utils.js" line="+464"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Valittu tiedosto on suurempi kuin %1 MiB, joka on tämänlaisen laiteohjelmistotiedoston enimmäiskoko. Päivitystä ei voi suorittaa.</translation>
     </message>
@@ -16856,7 +16925,7 @@ salasanaa</translation>
 <context>
     <name>PageGraphs</name>
     <message>
-        <location filename="../../qml/trends/PageGraphs.qml" line="+128"/>
+        <location filename="../../qml/trends/PageGraphs.qml" line="+129"/>
         <location line="+9"/>
         <source>Clear data</source>
         <translation>Tyhjennä tiedot</translation>
@@ -17321,7 +17390,7 @@ salasanaa</translation>
         <translation>Nollaa historia</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Reset history?</source>
         <translation>Nollataanko historia?</translation>
     </message>
@@ -17344,7 +17413,7 @@ salasanaa</translation>
         <translation>Tänään</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+173"/>
         <source>Reset history?</source>
         <translation>Nollataanko historia?</translation>
     </message>
@@ -18794,7 +18863,7 @@ salasanaa</translation>
         <translation>Talouslähtö</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Hibernate mode switches off the device, to switch it on press the physical button for five seconds.</source>
         <translation>Horrostila sammuttaa laitteen; käynnistä se painamalla fyysistä painiketta viiden sekunnin ajan.</translation>
     </message>
@@ -19031,7 +19100,7 @@ salasanaa</translation>
         <translation>Kennotasapainon tila</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Clear trend data?</source>
         <translation>Tyhjennetäänkö trenditiedot?</translation>
     </message>
@@ -19189,7 +19258,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 Siirry asetussivulle ja aseta sulaketyyppi nähdäksesi latausvirran.</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>Status</source>
         <translation>Tila</translation>
     </message>
@@ -19938,12 +20007,12 @@ Siirry asetussivulle ja aseta sulaketyyppi nähdäksesi latausvirran.</translati
     </message>
     <message>
         <location line="+9"/>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Synchronize</source>
         <translation>Synkronoi</translation>
     </message>
     <message>
-        <location line="-18"/>
+        <location line="-19"/>
         <source>Zero current calibration</source>
         <translation>Nollavirran kalibrointi</translation>
     </message>
@@ -19953,12 +20022,12 @@ Siirry asetussivulle ja aseta sulaketyyppi nähdäksesi latausvirran.</translati
         <translation>Kalibroi</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Asetetaanko akun varaustilaksi 100%?</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Calibrate zero current?</source>
         <translation>Kalibroidaanko nollavirta?</translation>
     </message>
@@ -20263,7 +20332,7 @@ Siirry asetussivulle ja aseta sulaketyyppi nähdäksesi latausvirran.</translati
         <translation>Tyhjennä historiatiedot</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Aux input mode</source>
         <translation>Aux-tulon tila</translation>
     </message>
@@ -20553,7 +20622,7 @@ Lisää samaan DA.Raruz-verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolatur
         <translation>Verkon kokoonpano</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+45"/>
         <source>This device has been successfully configured and is transmitting data.</source>
         <translation>Tämä laite on määritetty onnistuneesti ja lähettää tietoja.</translation>
     </message>
@@ -20582,12 +20651,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     <message>
         <location filename="../../qml/compactbms/PageSettingsBmsControl.qml" line="+17"/>
         <location line="+14"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>BMS control</source>
         <translation>BMS-ohjaus</translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-30"/>
         <source>BMS controlled</source>
         <translation>BMS-ohjattu</translation>
     </message>
@@ -20607,7 +20676,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Nollaa</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Reset the BMS control if the system configuration has changed in such way that does not require a BMS anymore.&lt;br&gt;&lt;br&gt;BMS control will be enabled automatically when a BMS is detected.</source>
         <translation>Nollaa BMS-ohjaus, jos järjestelmän kokoonpano on muuttunut niin, ettei BMS:ää enää tarvita.&lt;br&gt;&lt;br&gt;BMS-ohjaus otetaan käyttöön automaattisesti, kun BMS havaitaan.</translation>
     </message>
@@ -20826,7 +20895,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PageSettingsBuckBoostAlternator</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+23"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+29"/>
         <location line="+12"/>
         <source>Alternator settings</source>
         <translation>Laturigeneraattorin asetukset</translation>
@@ -20857,7 +20926,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Ota laturigeneraattoriin perustuva rajoitus käyttöön</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Low speed</source>
         <translation>Alhainen nopeus</translation>
     </message>
@@ -20872,7 +20941,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Ota nopeuteen perustuva rajoitus käyttöön</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Max speed</source>
         <translation>Maks. nopeus</translation>
     </message>
@@ -20897,7 +20966,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Ota lämpötilaan perustuva rajoitus käyttöön</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Off temp</source>
         <translation>Poiskytkentälämpötila</translation>
     </message>
@@ -22007,12 +22076,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+5"/>
-        <location line="+91"/>
+        <location line="+92"/>
         <source>Reboot</source>
         <translation>Käynnistä uudelleen</translation>
     </message>
     <message>
-        <location line="-52"/>
+        <location line="-53"/>
         <source>Disabled</source>
         <translation>Pois käytöstä</translation>
     </message>
@@ -22092,7 +22161,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Peruuta</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Are you sure you want to reboot the EVCS?</source>
         <translation>Haluatko varmasti käynnistää latausaseman uudelleen?</translation>
     </message>
@@ -22193,12 +22262,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+154"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP-osoite</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-222"/>
         <source>WiFi settings</source>
         <translation>WiFi-asetukset</translation>
     </message>
@@ -22348,7 +22417,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tukiaseman verkkomaski</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Uutta verkkoa ei voi lisätä!</translation>
     </message>
@@ -22629,7 +22698,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Valitse tälle aikataululle vähintään yksi viikonpäivä</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Delete Schedule</source>
         <translation>Poista aikataulu</translation>
     </message>
@@ -23115,17 +23184,17 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+9"/>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>List cannot be empty!</source>
         <translation>Luettelo ei voi olla tyhjä!</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location line="-11"/>
         <source>You must add at least one address to the whitelist before enabling this feature</source>
         <translation>Sallittujen luetteloon on lisättävä vähintään yksi osoite ennen tämän toiminnon käyttöönottoa</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Removing this address will disable the IP whitelist feature. Continue?</source>
         <translation>Tämän osoitteen poistaminen poistaa IP-sallittujen luettelon käytöstä. Jatketaanko?</translation>
     </message>
@@ -23371,12 +23440,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+19"/>
-        <location line="+156"/>
+        <location line="+158"/>
         <source>IP Address</source>
         <translation>IP-osoite</translation>
     </message>
     <message>
-        <location line="-147"/>
+        <location line="-149"/>
         <source>QPN Portal ID</source>
         <translation>QPN-portaalin tunnus</translation>
     </message>
@@ -23483,7 +23552,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Manuaaliset IP-asetukset</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>New QPN Portal ID:</source>
         <translation>Uusi QPN-portaalin tunnus:</translation>
     </message>
@@ -24316,17 +24385,17 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+10"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Warning</source>
         <translation>Varoitus</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>The repeated absorption time is equal/greater than repeated absorption interval, this results in continuous absorption.</source>
         <translation>Toistuvan absorption aika on yhtä suuri tai suurempi kuin toistuvan absorption väli, mikä johtaa jatkuvaan absorptioon.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Disable ZI.Var BMS</source>
         <translation>Poista ZI.Var BMS käytöstä</translation>
     </message>
@@ -25991,42 +26060,32 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+5"/>
-        <location line="+55"/>
+        <location line="+59"/>
         <source>IP Address</source>
         <translation>IP-osoite</translation>
     </message>
     <message>
-        <location line="-49"/>
-        <location line="+54"/>
+        <location line="-53"/>
+        <location line="+58"/>
         <source>Netmask</source>
         <translation>Verkkomaski</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <location line="+53"/>
+        <location line="-52"/>
+        <location line="+57"/>
         <source>Gateway</source>
         <translation>Yhdyskäytävä</translation>
     </message>
     <message>
-        <location line="-43"/>
-        <location line="+48"/>
+        <location line="-47"/>
+        <location line="+52"/>
         <source>Nameserver</source>
         <translation>Nimipalvelin</translation>
     </message>
     <message>
-        <location line="-35"/>
+        <location line="-39"/>
         <source>Manual IP settings</source>
         <translation>Manuaaliset IP-asetukset</translation>
-    </message>
-    <message>
-        <location line="+43"/>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Cancel</source>
-        <translation>Peruuta</translation>
     </message>
 </context>
 <context>
@@ -26208,17 +26267,17 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+7"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Synchronize</source>
         <translation>Synkronoi</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="-20"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruz-verkko</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Asetetaanko akun varaustilaksi 100%?</translation>
     </message>
@@ -28050,12 +28109,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+29"/>
-        <location line="+150"/>
+        <location line="+151"/>
         <source>System settings sync</source>
         <translation>Järjestelmäasetusten synkronointi</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-132"/>
         <source>Prevent CAN network islanding</source>
         <translation>Estä CAN-verkon saarekkeistuminen</translation>
     </message>
@@ -28096,7 +28155,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+16"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>Switch phases as group</source>
         <translation>Vaihda vaiheet ryhmänä</translation>
     </message>
@@ -28811,12 +28870,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>AC-tulon 1 virtaraja</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>AC input 2 current limit</source>
         <translation>AC-tulon 2 virtaraja</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruz-verkko</translation>
     </message>
@@ -29484,7 +29543,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Estää laturia käynnistymästä, kun laturin liittimistä mitattu akun jännite on liian matala, jolloin vältetään toiminta ilman akkua tai syväpurkautuneella akulla.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+42"/>
         <source>Charger will be disabled and battery will stop charging.&lt;br&gt;This is intended for maintenance purposes only.</source>
         <translation>Laturi poistetaan käytöstä ja akun lataus loppuu.&lt;br&gt;Tämä on tarkoitettu vain huoltotarkoituksiin.</translation>
     </message>
@@ -29900,7 +29959,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>PV-seurainten näkyvyys</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>While the solar charger will be disabled, charging from the grid is still possible.</source>
         <translation>Vaikka aurinkolaturi poistetaan käytöstä, lataus verkosta on edelleen mahdollista.</translation>
     </message>
@@ -30274,14 +30333,14 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     <message>
         <location line="+8"/>
         <location line="+279"/>
-        <location line="+66"/>
+        <location line="+67"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>Huoltoraportti</translation>
     </message>
     <message>
-        <location line="-364"/>
+        <location line="-365"/>
         <source>Create a service report to ask for support</source>
         <translation>Luo huoltoraportti tukipyyntöä varten</translation>
     </message>
@@ -30412,17 +30471,17 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+30"/>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-62"/>
+        <location line="-63"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>Kun yhdistät QPN-tilisi TamseloConnect-sovellukseen, voit käyttää laitteitasi etänä.</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Haluatko varmasti katkaista QPN-tilisi yhteyden? Et voi silloin käyttää laitteitasi etänä.</translation>
     </message>
@@ -30856,12 +30915,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+7"/>
-        <location line="+57"/>
+        <location line="+58"/>
         <source>Synchronize</source>
         <translation>Synkronoi</translation>
     </message>
     <message>
-        <location line="-44"/>
+        <location line="-45"/>
         <source>Tavok Distributors settings</source>
         <translation>Tavok-jakelijoiden asetukset</translation>
     </message>
@@ -30871,7 +30930,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Jakelija %1</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Asetetaanko akun varaustilaksi 100%?</translation>
     </message>
@@ -31213,7 +31272,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Kuormalähdön tila</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Smart Guldren will be disabled and load will be disconnected.</source>
         <translation>Smart Guldren poistetaan käytöstä ja kuorma kytketään irti.</translation>
     </message>
@@ -31721,9 +31780,9 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
-        <source>A workbook named %1 already exists. Replace it?</source>
-        <translation>Työkirja nimeltä %1 on jo olemassa. Korvataanko se?</translation>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+52"/>
+        <source>A file named %1 already exists. Replace it?</source>
+        <translation>Tiedosto nimeltä %1 on jo olemassa. Korvataanko se?</translation>
     </message>
     <message>
         <location line="+48"/>
@@ -31741,7 +31800,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Virhe: %1</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Orlin database file</source>
         <translation>Orlin-tietokantatiedosto</translation>
     </message>
@@ -31766,7 +31825,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Tallenna xlsx-tiedosto nimellä</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Replace file?</source>
         <translation>Korvataanko tiedosto?</translation>
     </message>
@@ -31940,7 +31999,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>%1 käynnistyy.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>%1 will power off.</source>
         <translation>%1 sammuu.</translation>
     </message>
@@ -33130,7 +33189,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+2"/>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Synchronize</source>
         <translation>Synkronoi</translation>
     </message>
@@ -33268,33 +33327,33 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <location line="-34"/>
         <location line="+29"/>
         <location line="+68"/>
-        <location line="+55"/>
+        <location line="+56"/>
         <source>Power</source>
         <translation>Teho</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location line="-136"/>
         <source>AC Phase L%1</source>
         <translation>AC-vaihe L%1</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+84"/>
-        <location line="+43"/>
+        <location line="+44"/>
         <location line="+28"/>
         <source>Voltage</source>
         <translation>Jännite</translation>
     </message>
     <message>
-        <location line="-150"/>
+        <location line="-151"/>
         <location line="+88"/>
-        <location line="+45"/>
+        <location line="+46"/>
         <location line="+23"/>
         <source>Current</source>
         <translation>Virta</translation>
     </message>
     <message>
-        <location line="-130"/>
+        <location line="-131"/>
         <source>AC Input (L1)</source>
         <translation>AC-tulo (L1)</translation>
     </message>
@@ -33349,7 +33408,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Verkon kokonaisteho</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Solar %1</source>
         <translation>Aurinko %1</translation>
     </message>
@@ -33486,7 +33545,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Toinen TamseloConnect-kopio käyttää sarjaporttia %1. Sulje se ja päivitä sitten laiteluettelo.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>A program of another user of this computer holds the serial port %1. Your account cannot close it: the port is free once that user closes the program or logs out, or once the administrator of this computer ends it. Then refresh the device list.</source>
+        <translation>Tämän tietokoneen toisen käyttäjän ohjelma varaa sarjaportin %1. Tilisi ei voi sulkea sitä: portti vapautuu, kun kyseinen käyttäjä sulkee ohjelman tai kirjautuu ulos tai kun tämän tietokoneen ylläpitäjä lopettaa sen. Päivitä sitten laiteluettelo.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
         <translation>Toinen ohjelma on avannut sarjaportin %1. Sulje se ja päivitä sitten laiteluettelo.</translation>
     </message>
@@ -33502,7 +33566,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>SettingItemBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+26"/>
+        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+27"/>
         <source>Gel long life (OPzV)</source>
         <translation>Geeli, pitkä käyttöikä (OPzV)</translation>
     </message>
@@ -33636,12 +33700,17 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+38"/>
         <source>Disabled</source>
         <translation>Pois käytöstä</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+18"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Ei asetettavissa: laite ei ole ilmoittanut rajojaan</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Cannot be set: the device has not reported it</source>
         <translation>Ei asetettavissa: laite ei ole ilmoittanut arvoa</translation>
     </message>
@@ -34337,7 +34406,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Lähtö käytössä</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>The power output will be disabled.</source>
         <translation>Tehoulostulo poistetaan käytöstä.</translation>
     </message>
@@ -34845,7 +34914,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>SolarChargerResetHistory</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+17"/>
+        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+18"/>
         <source>Reset history?</source>
         <translation>Nollataanko historia?</translation>
     </message>
@@ -34885,8 +34954,8 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+2"/>
-        <source>No pay-as-you-go credit</source>
-        <translation>Ei pay-as-you-go-saldoa</translation>
+        <source>No PayGo credit</source>
+        <translation>Ei PayGo-saldoa</translation>
     </message>
 </context>
 <context>
@@ -34907,7 +34976,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Asetuksia ei tallennettu</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Store settings</source>
         <translation>Tallenna asetukset</translation>
     </message>
@@ -35018,6 +35087,94 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <location line="+8"/>
         <source>Digital Input 2</source>
         <translation>Digitaalinen tulo 2</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <location filename="../../src/platform/wholefile/SystemReason.h" line="+19"/>
+        <source>Read-only file system</source>
+        <translation>Vain luku -tiedostojärjestelmä</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No space left on device</source>
+        <translation>Laitteella ei ole tilaa jäljellä</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Disk quota exceeded</source>
+        <translation>Levytilakiintiö ylittyi</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File too large</source>
+        <translation>Tiedosto on liian suuri</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Permission denied</source>
+        <translation>Lupa evätty</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Operation not permitted</source>
+        <translation>Toiminto ei ole sallittu</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No such file or folder</source>
+        <translation>Tiedostoa tai kansiota ei ole</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not a folder</source>
+        <translation>Ei ole kansio</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Is a folder</source>
+        <translation>On kansio</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File exists</source>
+        <translation>Tiedosto on jo olemassa</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Folder not empty</source>
+        <translation>Kansio ei ole tyhjä</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Input/output error</source>
+        <translation>Syöttö- tai tulostusvirhe</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File name too long</source>
+        <translation>Tiedoston nimi on liian pitkä</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Too many levels of symbolic links</source>
+        <translation>Liian monta symbolisten linkkien tasoa</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Too many open files</source>
+        <translation>Liian monta avointa tiedostoa</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Device or resource busy</source>
+        <translation>Laite tai resurssi on varattu</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not on the same file system</source>
+        <translation>Ei ole samassa tiedostojärjestelmässä</translation>
     </message>
 </context>
 <context>
@@ -35484,7 +35641,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+186"/>
         <source>hours</source>
         <translation>tuntia</translation>
     </message>
@@ -37087,13 +37244,13 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
     </message>
     <message>
         <location line="+10"/>
-        <location line="+79"/>
+        <location line="+81"/>
         <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Tallenna asetukset tiedostoon</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-93"/>
         <source>Share settings</source>
         <translation>Jaa asetukset</translation>
     </message>
@@ -37108,7 +37265,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Palauta oletukset</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Restore device?</source>
         <translation>Palautetaanko laite?</translation>
     </message>
@@ -37118,7 +37275,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Kaikki asetukset palautetaan tehdasasetuksiin.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Replace file?</source>
         <translation>Korvataanko tiedosto?</translation>
     </message>
@@ -37213,7 +37370,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>%1 min</translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+118"/>
         <source>January</source>
         <translation>Tammikuu</translation>
     </message>
@@ -37332,7 +37489,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
 <context>
     <name>VColorDialog</name>
     <message>
-        <location filename="../../qml/base/VColorDialog.qml" line="+158"/>
+        <location filename="../../qml/base/VColorDialog.qml" line="+161"/>
         <source>Saturation</source>
         <translation>Kylläisyys</translation>
     </message>
@@ -37404,12 +37561,12 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Valitse menneet päivät</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source> days</source>
         <translation> päivää</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+20"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Valitse päivämääräväli</translation>
@@ -37870,7 +38027,7 @@ Lisää samaan verkkoon Quiltar, Zcm-akkumonitori tai MPPT-aurinkolaturi aloitta
         <translation>Vain invertteri</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+81"/>
         <source>The system will return to normal operation, prioritizing renewable energy.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
         <translation>Järjestelmä palaa normaaliin toimintaan ja priorisoi uusiutuvaa energiaa.&lt;br&gt;&lt;br&gt;Haluatko jatkaa?</translation>
     </message>
@@ -37897,7 +38054,7 @@ After the charging process is complete, the system will return to normal operati
 Kun lataus on valmis, järjestelmä palaa normaaliin toimintaan ja priorisoi uusiutuvaa energiaa.&lt;br&gt;&lt;br&gt;Haluatko jatkaa?</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+172"/>
         <source>Input current limit</source>
         <translation>Tulovirtaraja</translation>
     </message>
@@ -37914,7 +38071,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Muita mahdollisia syitä ovat, ettei &quot;Etäohjaus ohittaa&quot; ole käytössä tai avustaja estää säädön. Pyydä asentajaa tarkistamaan kokoonpano.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source>Mode</source>
         <translation>Tila</translation>
     </message>
@@ -38083,15 +38240,48 @@ Muita mahdollisia syitä ovat, ettei &quot;Etäohjaus ohittaa&quot; ole käytös
     </message>
 </context>
 <context>
+    <name>WriteRefusalLabel</name>
+    <message>
+        <location filename="../../qml/base/WriteRefusalLabel.qml" line="+37"/>
+        <source>The device did not answer the write of %1</source>
+        <translation>Laite ei vastannut arvon %1 kirjoitukseen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device did not answer the write</source>
+        <translation>Laite ei vastannut kirjoitukseen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused the value</source>
+        <translation>Laite hylkäsi arvon</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The device refused %1: it takes at most %2</source>
+        <translation>Laite hylkäsi arvon %1: se hyväksyy enintään %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused %1: it takes at least %2</source>
+        <translation>Laite hylkäsi arvon %1: se hyväksyy vähintään %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device refused %1</source>
+        <translation>Laite hylkäsi arvon %1</translation>
+    </message>
+</context>
+<context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+339"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Virhe väliaikaisen tiedoston luomisessa taulukolle %1: %2</translation>
     </message>
     <message>
-        <location line="+171"/>
-        <location line="+14"/>
+        <location line="+7"/>
+        <location line="+21"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Virhe taulukon %1 väliaikaisen tiedoston kirjoittamisessa: %2</translation>
     </message>
@@ -38102,29 +38292,45 @@ Muita mahdollisia syitä ovat, ettei &quot;Etäohjaus ohittaa&quot; ole käytös
         <translation>Virhe taulukon %1 väliaikaisen tiedoston lukemisessa: %2</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxPart.cpp" line="+47"/>
+        <location filename="../../src/tools/XlsxPart.cpp" line="+58"/>
         <source>Error writing %1 into the xlsx file.</source>
         <translation>Virhe kohteen %1 kirjoittamisessa xlsx-tiedostoon.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
-        <location line="+4"/>
-        <source>Error opening xlsx file for writing.</source>
-        <translation>Virhe xlsx-tiedoston avaamisessa kirjoitusta varten.</translation>
+        <location line="+2"/>
+        <source>Error writing %1 into the xlsx file: %2</source>
+        <translation>Virhe kirjoitettaessa %1 xlsx-tiedostoon: %2</translation>
     </message>
     <message>
-        <location line="-21"/>
-        <location line="+61"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+48"/>
+        <location line="+87"/>
         <location line="+13"/>
-        <location line="+14"/>
+        <location line="+19"/>
         <source>Xlsx output file not specified.</source>
         <translation>Xlsx-tulostiedostoa ei ole määritetty.</translation>
     </message>
     <message>
-        <location line="-6"/>
-        <location line="+17"/>
+        <location line="-113"/>
+        <source>%1 is a folder. Type a file name for the workbook.</source>
+        <translation>%1 on kansio. Kirjoita työkirjalle tiedostonimi.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <location line="+10"/>
+        <source>Cannot write into the folder %1: %2</source>
+        <translation>Kansioon %1 ei voi kirjoittaa: %2</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <location line="+77"/>
         <source>Error writing the xlsx file.</source>
         <translation>Virhe xlsx-tiedoston kirjoittamisessa.</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <location line="+19"/>
+        <source>Error writing the xlsx file: %1</source>
+        <translation>Virhe xlsx-tiedoston kirjoituksessa: %1</translation>
     </message>
 </context>
 <context>

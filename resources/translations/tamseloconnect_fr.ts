@@ -3293,6 +3293,16 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>Préférences</translation>
     </message>
     <message>
+        <location line="+11"/>
+        <source>Links opened elsewhere (in a browser or another program) cannot reach this window: %1&lt;br&gt;&lt;br&gt;Each such link opens a window of its own.</source>
+        <translation>Les liens ouverts ailleurs (dans un navigateur ou un autre programme) ne peuvent pas atteindre cette fenêtre : %1&lt;br&gt;&lt;br&gt;Chacun de ces liens ouvre sa propre fenêtre.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Links</source>
+        <translation>Liens</translation>
+    </message>
+    <message>
         <location line="+10"/>
         <source>Change profile</source>
         <translation>Changer de profil</translation>
@@ -4003,7 +4013,7 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>Rétablir</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Restore device?</source>
         <translation>Réinitialiser l&apos;appareil ?</translation>
     </message>
@@ -5197,12 +5207,12 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
     </message>
     <message>
         <location line="+20"/>
-        <location line="+128"/>
+        <location line="+129"/>
         <source>Custom name</source>
         <translation>Nom personnalisé</translation>
     </message>
     <message>
-        <location line="-122"/>
+        <location line="-123"/>
         <source>Edit</source>
         <translation>Modifier</translation>
     </message>
@@ -5267,7 +5277,7 @@ Notez que les chargeurs (solaires) se configurent automatiquement en mode comman
         <translation>Redémarrer</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Store settings</source>
         <translation>Enregistrer les réglages</translation>
     </message>
@@ -5680,7 +5690,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>CardDeviceInfoPvResetDialog</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+30"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+31"/>
         <source>Reset PV short protection</source>
         <translation>Réinitialiser la protection de court-circuit PV</translation>
     </message>
@@ -6802,7 +6812,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Retirer</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Remove file</source>
         <translation>Supprimer le fichier</translation>
     </message>
@@ -6830,7 +6840,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Retirer</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Remove file</source>
         <translation>Supprimer le fichier</translation>
     </message>
@@ -8095,7 +8105,7 @@ Le Bluetooth peut être réactivé, </translation>
 <context>
     <name>DialogCertificateFingerprint</name>
     <message>
-        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+21"/>
+        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+22"/>
         <source>The gateway&apos;s certificate has changed</source>
         <translation>Le certificat de la passerelle a changé</translation>
     </message>
@@ -8386,7 +8396,7 @@ Le Bluetooth peut être réactivé, </translation>
         <translation>Ajustez la valeur de courant étalonnée :</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <source>Reset calibration?</source>
         <translation>Réinitialiser l&apos;étalonnage ?</translation>
     </message>
@@ -9486,7 +9496,7 @@ mot de passe</translation>
 <context>
     <name>EVCSNetworkBusyPopup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+26"/>
+        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+28"/>
         <source>Applying network changes, please wait.</source>
         <translation>Application des modifications réseau, veuillez patienter.</translation>
     </message>
@@ -9822,12 +9832,12 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+88"/>
+        <location line="+90"/>
         <source>IP Address</source>
         <translation>Adresse IP</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-83"/>
         <source>Add manually</source>
         <translation>Ajouter manuellement</translation>
     </message>
@@ -10045,7 +10055,7 @@ mot de passe</translation>
     </message>
     <message>
         <location line="+30"/>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>Reset energy counters</source>
         <translation>Remettre à zéro les compteurs d&apos;énergie</translation>
     </message>
@@ -10083,7 +10093,7 @@ mot de passe</translation>
         <translation>Réglages IP manuels</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+24"/>
         <source>Be aware of changes in the network configuration could cause the device will be permanently unreachable.</source>
         <translation>Attention : des modifications de la configuration réseau pourraient rendre l&apos;appareil définitivement inaccessible.</translation>
     </message>
@@ -10103,7 +10113,7 @@ mot de passe</translation>
         <translation>Passerelle</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Enable the DHCP?</source>
         <translation>Activer le DHCP ?</translation>
     </message>
@@ -10878,7 +10888,7 @@ mot de passe</translation>
         <translation>Surveiller la tension PE-neutre</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
         <translation>Désactiver la surveillance de la tension PE-neutre peut entraîner des tensions dangereuses sur les boîtiers des appareils électriques lorsque le Dorva QF est connecté au réseau.&lt;br&gt;&lt;br&gt;Désactiver cette surveillance peut être utile dans les installations où la mise à la terre n&apos;est pas optimale, par exemple à cause de câbles longs ou de mauvaises conditions de mise à la terre.</translation>
     </message>
@@ -10898,7 +10908,7 @@ mot de passe</translation>
         <translation>Entrée CA 2</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Over voltage U&gt;</source>
         <translation>Surtension U&gt;</translation>
     </message>
@@ -11546,7 +11556,7 @@ mot de passe</translation>
         <translation>Réinitialiser l&apos;historique</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Reset history?</source>
         <translation>Réinitialiser l&apos;historique ?</translation>
     </message>
@@ -11554,6 +11564,14 @@ mot de passe</translation>
         <location line="+2"/>
         <source>History data is important to diagnose possible battery problems. &lt;br&gt;&lt;b&gt;Do not clear the history unless the battery bank is replaced.&lt;/b&gt;</source>
         <translation>Les données d&apos;historique sont importantes pour diagnostiquer d&apos;éventuels problèmes de batterie. &lt;br&gt;&lt;b&gt;N&apos;effacez l&apos;historique que si le parc de batteries est remplacé.&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>IconValueRowSpinBox</name>
+    <message>
+        <location filename="../../qml/base/IconValueRowSpinBox.qml" line="+130"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Réglage impossible : l&apos;appareil n&apos;a pas indiqué ses limites</translation>
     </message>
 </context>
 <context>
@@ -13258,6 +13276,19 @@ mot de passe</translation>
     </message>
 </context>
 <context>
+    <name>KxSerialLine</name>
+    <message>
+        <location filename="../../src/platform/serialport/KxSerialLine.cpp" line="+80"/>
+        <source>Unsupported baud rate %1</source>
+        <translation>Débit en bauds non pris en charge : %1</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>A serial line is opened by its opener</source>
+        <translation>Une ligne série est ouverte par son ouvreur</translation>
+    </message>
+</context>
+<context>
     <name>KxbusError</name>
     <message>
         <location filename="../../src/app/shell/KxbusError.cpp" line="+11"/>
@@ -13389,7 +13420,7 @@ mot de passe</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+287"/>
         <source>Devices</source>
         <translation>Appareils</translation>
     </message>
@@ -13411,7 +13442,12 @@ mot de passe</translation>
         <translation>Ouvrir un fichier de réglages</translation>
     </message>
     <message>
-        <location line="-39"/>
+        <location line="-87"/>
+        <source>No web browser could be opened on this computer. The page is at:</source>
+        <translation>Aucun navigateur web n&apos;a pu être ouvert sur cet ordinateur. La page se trouve à l&apos;adresse :</translation>
+    </message>
+    <message>
+        <location line="+48"/>
         <source>TamseloConnect settings file (*.vozo)</source>
         <translation>Fichier de réglages TamseloConnect (*.vozo)</translation>
     </message>
@@ -13444,12 +13480,12 @@ mot de passe</translation>
         <translation>Gestionnaire de fichiers de réglages</translation>
     </message>
     <message>
-        <location line="-136"/>
+        <location line="-142"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Ce fichier de réglages contient les réglages de plusieurs produits (%1). Un appareil de démonstration ne peut être ouvert qu&apos;à partir d&apos;un fichier d&apos;un seul produit.</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+52"/>
         <source>Error loading file:</source>
         <translation>Erreur de chargement du fichier :</translation>
     </message>
@@ -13464,7 +13500,7 @@ mot de passe</translation>
         <translation>Fichier créé pour un produit doté d&apos;une version de firmware plus ancienne qui ne prend pas en charge les réglages suivants. Vérifiez-le avant d&apos;appliquer les modifications.</translation>
     </message>
     <message>
-        <location line="+184"/>
+        <location line="+192"/>
         <source>Show onboarding</source>
         <translation>Afficher la présentation</translation>
     </message>
@@ -13723,6 +13759,34 @@ mot de passe</translation>
         <location line="+16"/>
         <source>Auto</source>
         <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>LinkHandOff</name>
+    <message>
+        <location filename="../../src/app/link/LinkHandOff.cpp" line="+70"/>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>Le dossier %1 ne peut pas être utilisé : %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is not a folder.</source>
+        <translation>%1 n&apos;est pas un dossier.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>Le dossier %1 appartient à un autre utilisateur.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The folder %1 is open to other users.</source>
+        <translation>Le dossier %1 est ouvert aux autres utilisateurs.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Nothing could listen at %1: %2.</source>
+        <translation>Impossible d&apos;écouter sur %1 : %2.</translation>
     </message>
 </context>
 <context>
@@ -14109,7 +14173,7 @@ mot de passe</translation>
         <translation>Fermer TamseloConnect ?</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>Close anyway</source>
         <translation>Fermer quand même</translation>
     </message>
@@ -14228,7 +14292,7 @@ mot de passe</translation>
 <context>
     <name>Onboarding</name>
     <message>
-        <location filename="../../qml/shell/Onboarding.qml" line="+92"/>
+        <location filename="../../qml/shell/Onboarding.qml" line="+93"/>
         <source>next</source>
         <translation>suivant</translation>
     </message>
@@ -14588,7 +14652,7 @@ mot de passe</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+54"/>
         <source>Remote console</source>
         <translation>Console à distance</translation>
     </message>
@@ -15589,7 +15653,7 @@ mot de passe</translation>
         <translation>Rétablir</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore all test statuses?</source>
         <translation>Rétablir tous les états de test ?</translation>
     </message>
@@ -15928,7 +15992,7 @@ mot de passe</translation>
         <translation>État réseau - VSense</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+61"/>
         <source>Restore device?</source>
         <translation>Réinitialiser l&apos;appareil ?</translation>
     </message>
@@ -15982,7 +16046,7 @@ mot de passe</translation>
         <translation>Rétablir</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore device?</source>
         <translation>Réinitialiser l&apos;appareil ?</translation>
     </message>
@@ -16101,7 +16165,7 @@ mot de passe</translation>
         <translation>Identifier</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Restore device?</source>
         <translation>Réinitialiser l&apos;appareil ?</translation>
     </message>
@@ -16253,6 +16317,11 @@ mot de passe</translation>
         <location line="+82"/>
         <source>Indexing devices…</source>
         <translation>Indexation des appareils…</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>No demo product found</source>
+        <translation>Aucun produit de démonstration trouvé</translation>
     </message>
 </context>
 <context>
@@ -16713,7 +16782,7 @@ mot de passe</translation>
         <translation>Fichier non valide ou inaccessible</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+467"/>
+        <location filename="../../qml/js/Utils.js" line="+464"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Le fichier sélectionné dépasse %1 Mio, la taille maximale d&apos;un fichier de micrologiciel de ce type. La mise à jour ne peut pas être effectuée.</translation>
     </message>
@@ -16856,7 +16925,7 @@ mot de passe</translation>
 <context>
     <name>PageGraphs</name>
     <message>
-        <location filename="../../qml/trends/PageGraphs.qml" line="+128"/>
+        <location filename="../../qml/trends/PageGraphs.qml" line="+129"/>
         <location line="+9"/>
         <source>Clear data</source>
         <translation>Effacer les données</translation>
@@ -17321,7 +17390,7 @@ mot de passe</translation>
         <translation>Réinitialiser l&apos;historique</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Reset history?</source>
         <translation>Réinitialiser l&apos;historique ?</translation>
     </message>
@@ -17344,7 +17413,7 @@ mot de passe</translation>
         <translation>Aujourd&apos;hui</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+173"/>
         <source>Reset history?</source>
         <translation>Réinitialiser l&apos;historique ?</translation>
     </message>
@@ -18794,7 +18863,7 @@ mot de passe</translation>
         <translation>Sortie domestique</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Hibernate mode switches off the device, to switch it on press the physical button for five seconds.</source>
         <translation>Le mode hibernation éteint l&apos;appareil ; pour le rallumer, appuyez cinq secondes sur le bouton physique.</translation>
     </message>
@@ -19031,7 +19100,7 @@ mot de passe</translation>
         <translation>État d&apos;équilibre des cellules</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Clear trend data?</source>
         <translation>Effacer les données de tendance ?</translation>
     </message>
@@ -19189,7 +19258,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 Allez à la page des réglages et définissez le type de fusible pour afficher le courant de charge.</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>Status</source>
         <translation>État</translation>
     </message>
@@ -19938,12 +20007,12 @@ Allez à la page des réglages et définissez le type de fusible pour afficher l
     </message>
     <message>
         <location line="+9"/>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Synchronize</source>
         <translation>Synchroniser</translation>
     </message>
     <message>
-        <location line="-18"/>
+        <location line="-19"/>
         <source>Zero current calibration</source>
         <translation>Étalonnage du courant nul</translation>
     </message>
@@ -19953,12 +20022,12 @@ Allez à la page des réglages et définissez le type de fusible pour afficher l
         <translation>Étalonner</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Régler le SOC de la batterie sur 100% ?</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Calibrate zero current?</source>
         <translation>Étalonner le courant nul ?</translation>
     </message>
@@ -20263,7 +20332,7 @@ Allez à la page des réglages et définissez le type de fusible pour afficher l
         <translation>Effacer les données d&apos;historique</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Aux input mode</source>
         <translation>Mode de l&apos;entrée aux</translation>
     </message>
@@ -20553,7 +20622,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Configuration du réseau</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+45"/>
         <source>This device has been successfully configured and is transmitting data.</source>
         <translation>Cet appareil a été configuré et transmet des données.</translation>
     </message>
@@ -20582,12 +20651,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <message>
         <location filename="../../qml/compactbms/PageSettingsBmsControl.qml" line="+17"/>
         <location line="+14"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>BMS control</source>
         <translation>Commande par BMS</translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-30"/>
         <source>BMS controlled</source>
         <translation>Commandé par BMS</translation>
     </message>
@@ -20607,7 +20676,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Réinitialiser</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Reset the BMS control if the system configuration has changed in such way that does not require a BMS anymore.&lt;br&gt;&lt;br&gt;BMS control will be enabled automatically when a BMS is detected.</source>
         <translation>Réinitialisez la commande par BMS si la configuration du système a changé de sorte qu&apos;un BMS n&apos;est plus nécessaire.&lt;br&gt;&lt;br&gt;La commande par BMS sera activée automatiquement dès qu&apos;un BMS est détecté.</translation>
     </message>
@@ -20826,7 +20895,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PageSettingsBuckBoostAlternator</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+23"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+29"/>
         <location line="+12"/>
         <source>Alternator settings</source>
         <translation>Réglages de l&apos;alternateur</translation>
@@ -20857,7 +20926,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Activer le déclassement selon l&apos;alternateur</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Low speed</source>
         <translation>Régime bas</translation>
     </message>
@@ -20872,7 +20941,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Activer le déclassement selon le régime</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Max speed</source>
         <translation>Régime max.</translation>
     </message>
@@ -20897,7 +20966,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Activer le déclassement selon la température</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Off temp</source>
         <translation>Temp. d&apos;arrêt</translation>
     </message>
@@ -22007,12 +22076,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+5"/>
-        <location line="+91"/>
+        <location line="+92"/>
         <source>Reboot</source>
         <translation>Redémarrer</translation>
     </message>
     <message>
-        <location line="-52"/>
+        <location line="-53"/>
         <source>Disabled</source>
         <translation>Désactivé</translation>
     </message>
@@ -22092,7 +22161,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Annuler</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Are you sure you want to reboot the EVCS?</source>
         <translation>Voulez-vous vraiment redémarrer la borne ?</translation>
     </message>
@@ -22193,12 +22262,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+154"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>Adresse IP</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-222"/>
         <source>WiFi settings</source>
         <translation>Réglages Wi-Fi</translation>
     </message>
@@ -22348,7 +22417,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Masque réseau du point d&apos;accès</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Impossible d&apos;ajouter un autre réseau !</translation>
     </message>
@@ -22629,7 +22698,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Choisissez au moins un jour de la semaine pour ce planning</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Delete Schedule</source>
         <translation>Supprimer le planning</translation>
     </message>
@@ -23115,17 +23184,17 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+9"/>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>List cannot be empty!</source>
         <translation>La liste ne peut pas être vide !</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location line="-11"/>
         <source>You must add at least one address to the whitelist before enabling this feature</source>
         <translation>Vous devez ajouter au moins une adresse à la liste blanche avant d&apos;activer cette fonction</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Removing this address will disable the IP whitelist feature. Continue?</source>
         <translation>Supprimer cette adresse désactivera la liste blanche IP. Continuer ?</translation>
     </message>
@@ -23371,12 +23440,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+19"/>
-        <location line="+156"/>
+        <location line="+158"/>
         <source>IP Address</source>
         <translation>Adresse IP</translation>
     </message>
     <message>
-        <location line="-147"/>
+        <location line="-149"/>
         <source>QPN Portal ID</source>
         <translation>ID du portail QPN</translation>
     </message>
@@ -23483,7 +23552,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Réglages IP manuels</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>New QPN Portal ID:</source>
         <translation>Nouvel ID du portail QPN :</translation>
     </message>
@@ -24316,17 +24385,17 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+10"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Warning</source>
         <translation>Avertissement</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>The repeated absorption time is equal/greater than repeated absorption interval, this results in continuous absorption.</source>
         <translation>La durée d&apos;absorption répétée est supérieure ou égale à l&apos;intervalle d&apos;absorption répétée, ce qui entraîne une absorption continue.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Disable ZI.Var BMS</source>
         <translation>Désactiver le BMS ZI.Var</translation>
     </message>
@@ -25991,42 +26060,32 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+5"/>
-        <location line="+55"/>
+        <location line="+59"/>
         <source>IP Address</source>
         <translation>Adresse IP</translation>
     </message>
     <message>
-        <location line="-49"/>
-        <location line="+54"/>
+        <location line="-53"/>
+        <location line="+58"/>
         <source>Netmask</source>
         <translation>Masque réseau</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <location line="+53"/>
+        <location line="-52"/>
+        <location line="+57"/>
         <source>Gateway</source>
         <translation>Passerelle</translation>
     </message>
     <message>
-        <location line="-43"/>
-        <location line="+48"/>
+        <location line="-47"/>
+        <location line="+52"/>
         <source>Nameserver</source>
         <translation>Serveur de noms</translation>
     </message>
     <message>
-        <location line="-35"/>
+        <location line="-39"/>
         <source>Manual IP settings</source>
         <translation>Réglages IP manuels</translation>
-    </message>
-    <message>
-        <location line="+43"/>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
     </message>
 </context>
 <context>
@@ -26208,17 +26267,17 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+7"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Synchronize</source>
         <translation>Synchroniser</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="-20"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruz networking</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Régler le SOC de la batterie sur 100% ?</translation>
     </message>
@@ -28050,12 +28109,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+29"/>
-        <location line="+150"/>
+        <location line="+151"/>
         <source>System settings sync</source>
         <translation>Synchronisation des réglages système</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-132"/>
         <source>Prevent CAN network islanding</source>
         <translation>Empêcher l&apos;îlotage du réseau CAN</translation>
     </message>
@@ -28096,7 +28155,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+16"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>Switch phases as group</source>
         <translation>Commuter les phases en groupe</translation>
     </message>
@@ -28811,12 +28870,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Limite de courant de l&apos;entrée CA 1</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>AC input 2 current limit</source>
         <translation>Limite de courant de l&apos;entrée CA 2</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruz networking</translation>
     </message>
@@ -29484,7 +29543,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Empêche le chargeur de démarrer si la tension de batterie mesurée à ses bornes est trop basse, pour éviter de fonctionner sans batterie ou avec une batterie profondément déchargée.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+42"/>
         <source>Charger will be disabled and battery will stop charging.&lt;br&gt;This is intended for maintenance purposes only.</source>
         <translation>Le chargeur sera désactivé et la batterie cessera d&apos;être chargée.&lt;br&gt;Ceci est destiné uniquement à la maintenance.</translation>
     </message>
@@ -29900,7 +29959,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Visibilité des trackers PV</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>While the solar charger will be disabled, charging from the grid is still possible.</source>
         <translation>Pendant que le chargeur solaire est désactivé, la charge depuis le réseau reste possible.</translation>
     </message>
@@ -30274,14 +30333,14 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     <message>
         <location line="+8"/>
         <location line="+279"/>
-        <location line="+66"/>
+        <location line="+67"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>Rapport de service</translation>
     </message>
     <message>
-        <location line="-364"/>
+        <location line="-365"/>
         <source>Create a service report to ask for support</source>
         <translation>Créez un rapport de service pour demander de l&apos;aide</translation>
     </message>
@@ -30412,17 +30471,17 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+30"/>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-62"/>
+        <location line="-63"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>Connecter votre compte QPN à l&apos;application TamseloConnect vous permet d&apos;accéder à distance à vos appareils.</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Voulez-vous vraiment déconnecter votre compte QPN ? Vous ne pourrez plus accéder à distance à vos appareils.</translation>
     </message>
@@ -30856,12 +30915,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+7"/>
-        <location line="+57"/>
+        <location line="+58"/>
         <source>Synchronize</source>
         <translation>Synchroniser</translation>
     </message>
     <message>
-        <location line="-44"/>
+        <location line="-45"/>
         <source>Tavok Distributors settings</source>
         <translation>Réglages des distributeurs Tavok</translation>
     </message>
@@ -30871,7 +30930,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Distributeur %1</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Régler le SOC de la batterie sur 100% ?</translation>
     </message>
@@ -31213,7 +31272,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>État de la sortie de charge</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Smart Guldren will be disabled and load will be disconnected.</source>
         <translation>Le Smart Guldren sera désactivé et la charge sera déconnectée.</translation>
     </message>
@@ -31721,9 +31780,9 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
-        <source>A workbook named %1 already exists. Replace it?</source>
-        <translation>Un classeur nommé %1 existe déjà. Le remplacer ?</translation>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+52"/>
+        <source>A file named %1 already exists. Replace it?</source>
+        <translation>Un fichier nommé %1 existe déjà. Le remplacer ?</translation>
     </message>
     <message>
         <location line="+48"/>
@@ -31741,7 +31800,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Erreur : %1</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Orlin database file</source>
         <translation>Fichier de base de données Orlin</translation>
     </message>
@@ -31766,7 +31825,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Enregistrer le fichier xlsx sous</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Replace file?</source>
         <translation>Remplacer le fichier ?</translation>
     </message>
@@ -31940,7 +31999,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>%1 va s&apos;allumer.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>%1 will power off.</source>
         <translation>%1 va s&apos;éteindre.</translation>
     </message>
@@ -33130,7 +33189,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+2"/>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Synchronize</source>
         <translation>Synchroniser</translation>
     </message>
@@ -33268,33 +33327,33 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <location line="-34"/>
         <location line="+29"/>
         <location line="+68"/>
-        <location line="+55"/>
+        <location line="+56"/>
         <source>Power</source>
         <translation>Puissance</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location line="-136"/>
         <source>AC Phase L%1</source>
         <translation>Phase CA L%1</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+84"/>
-        <location line="+43"/>
+        <location line="+44"/>
         <location line="+28"/>
         <source>Voltage</source>
         <translation>Tension</translation>
     </message>
     <message>
-        <location line="-150"/>
+        <location line="-151"/>
         <location line="+88"/>
-        <location line="+45"/>
+        <location line="+46"/>
         <location line="+23"/>
         <source>Current</source>
         <translation>Courant</translation>
     </message>
     <message>
-        <location line="-130"/>
+        <location line="-131"/>
         <source>AC Input (L1)</source>
         <translation>Entrée CA (L1)</translation>
     </message>
@@ -33349,7 +33408,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Puissance totale du réseau</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Solar %1</source>
         <translation>Solaire %1</translation>
     </message>
@@ -33486,7 +33545,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Une autre copie de TamseloConnect utilise le port série %1. Fermez-la, puis actualisez la liste des appareils.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>A program of another user of this computer holds the serial port %1. Your account cannot close it: the port is free once that user closes the program or logs out, or once the administrator of this computer ends it. Then refresh the device list.</source>
+        <translation>Un programme d&apos;un autre utilisateur de cet ordinateur occupe le port série %1. Votre compte ne peut pas le fermer : le port sera libre dès que cet utilisateur fermera le programme ou se déconnectera, ou dès que l&apos;administrateur de cet ordinateur l&apos;arrêtera. Actualisez ensuite la liste des appareils.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
         <translation>Un autre programme a ouvert le port série %1. Fermez ce programme, puis actualisez la liste des appareils.</translation>
     </message>
@@ -33502,7 +33566,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SettingItemBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+26"/>
+        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+27"/>
         <source>Gel long life (OPzV)</source>
         <translation>Gel long life (OPzV)</translation>
     </message>
@@ -33636,12 +33700,17 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+38"/>
         <source>Disabled</source>
         <translation>Désactivé</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+18"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Réglage impossible : l&apos;appareil n&apos;a pas indiqué ses limites</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Cannot be set: the device has not reported it</source>
         <translation>Réglage impossible : l&apos;appareil n&apos;a pas communiqué la valeur</translation>
     </message>
@@ -34337,7 +34406,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Sortie activée</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>The power output will be disabled.</source>
         <translation>La sortie de puissance sera désactivée.</translation>
     </message>
@@ -34845,7 +34914,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>SolarChargerResetHistory</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+17"/>
+        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+18"/>
         <source>Reset history?</source>
         <translation>Réinitialiser l&apos;historique ?</translation>
     </message>
@@ -34885,8 +34954,8 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+2"/>
-        <source>No pay-as-you-go credit</source>
-        <translation>Pas de crédit pay-as-you-go</translation>
+        <source>No PayGo credit</source>
+        <translation>Pas de crédit PayGo</translation>
     </message>
 </context>
 <context>
@@ -34907,7 +34976,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Réglages non enregistrés</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Store settings</source>
         <translation>Enregistrer les réglages</translation>
     </message>
@@ -35018,6 +35087,94 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <location line="+8"/>
         <source>Digital Input 2</source>
         <translation>Entrée numérique 2</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <location filename="../../src/platform/wholefile/SystemReason.h" line="+19"/>
+        <source>Read-only file system</source>
+        <translation>Système de fichiers en lecture seule</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No space left on device</source>
+        <translation>Plus d&apos;espace disponible sur le périphérique</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Disk quota exceeded</source>
+        <translation>Quota de disque dépassé</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File too large</source>
+        <translation>Fichier trop volumineux</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Permission denied</source>
+        <translation>Permission refusée</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Operation not permitted</source>
+        <translation>Opération non permise</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No such file or folder</source>
+        <translation>Aucun fichier ou dossier de ce nom</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not a folder</source>
+        <translation>N&apos;est pas un dossier</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Is a folder</source>
+        <translation>Est un dossier</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File exists</source>
+        <translation>Le fichier existe</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Folder not empty</source>
+        <translation>Dossier non vide</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Input/output error</source>
+        <translation>Erreur d&apos;entrée/sortie</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File name too long</source>
+        <translation>Nom de fichier trop long</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Too many levels of symbolic links</source>
+        <translation>Trop de niveaux de liens symboliques</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Too many open files</source>
+        <translation>Trop de fichiers ouverts</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Device or resource busy</source>
+        <translation>Périphérique ou ressource occupé</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not on the same file system</source>
+        <translation>Pas sur le même système de fichiers</translation>
     </message>
 </context>
 <context>
@@ -35484,7 +35641,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+186"/>
         <source>hours</source>
         <translation>heures</translation>
     </message>
@@ -37087,13 +37244,13 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
     </message>
     <message>
         <location line="+10"/>
-        <location line="+79"/>
+        <location line="+81"/>
         <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Enregistrer les réglages dans un fichier</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-93"/>
         <source>Share settings</source>
         <translation>Partager les réglages</translation>
     </message>
@@ -37108,7 +37265,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Rétablir les valeurs par défaut</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Restore device?</source>
         <translation>Réinitialiser l&apos;appareil ?</translation>
     </message>
@@ -37118,7 +37275,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Tous les réglages reviendront aux valeurs d&apos;usine.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Replace file?</source>
         <translation>Remplacer le fichier ?</translation>
     </message>
@@ -37213,7 +37370,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>%1m</translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+118"/>
         <source>January</source>
         <translation>janvier</translation>
     </message>
@@ -37332,7 +37489,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
 <context>
     <name>VColorDialog</name>
     <message>
-        <location filename="../../qml/base/VColorDialog.qml" line="+158"/>
+        <location filename="../../qml/base/VColorDialog.qml" line="+161"/>
         <source>Saturation</source>
         <translation>Saturation</translation>
     </message>
@@ -37404,12 +37561,12 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Choisir les jours passés</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source> days</source>
         <translation> jours</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+20"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Choisir une période</translation>
@@ -37870,7 +38027,7 @@ Ajoutez un Quiltar, un contrôleur de batterie Zcm ou un chargeur solaire MPPT a
         <translation>Onduleur seul</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+81"/>
         <source>The system will return to normal operation, prioritizing renewable energy.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
         <translation>Le système reviendra au fonctionnement normal, en privilégiant les énergies renouvelables.&lt;br&gt;&lt;br&gt;Voulez-vous continuer ?</translation>
     </message>
@@ -37897,7 +38054,7 @@ After the charging process is complete, the system will return to normal operati
 Une fois la charge terminée, le système reviendra au fonctionnement normal, en privilégiant les énergies renouvelables.&lt;br&gt;&lt;br&gt;Voulez-vous continuer ?</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+172"/>
         <source>Input current limit</source>
         <translation>Limite de courant d&apos;entrée</translation>
     </message>
@@ -37914,7 +38071,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un assistant empêche le réglage. Contactez votre installateur pour vérifier la configuration.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source>Mode</source>
         <translation>Mode</translation>
     </message>
@@ -38083,15 +38240,48 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
     </message>
 </context>
 <context>
+    <name>WriteRefusalLabel</name>
+    <message>
+        <location filename="../../qml/base/WriteRefusalLabel.qml" line="+37"/>
+        <source>The device did not answer the write of %1</source>
+        <translation>L&apos;appareil n&apos;a pas répondu à l&apos;écriture de %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device did not answer the write</source>
+        <translation>L&apos;appareil n&apos;a pas répondu à l&apos;écriture</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused the value</source>
+        <translation>L&apos;appareil a refusé la valeur</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The device refused %1: it takes at most %2</source>
+        <translation>L&apos;appareil a refusé %1 : il accepte au plus %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused %1: it takes at least %2</source>
+        <translation>L&apos;appareil a refusé %1 : il accepte au moins %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device refused %1</source>
+        <translation>L&apos;appareil a refusé %1</translation>
+    </message>
+</context>
+<context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+339"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Erreur lors de la création d&apos;un fichier temporaire pour la feuille %1 : %2</translation>
     </message>
     <message>
-        <location line="+171"/>
-        <location line="+14"/>
+        <location line="+7"/>
+        <location line="+21"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Erreur lors de l&apos;écriture du fichier temporaire de la feuille %1 : %2</translation>
     </message>
@@ -38102,29 +38292,45 @@ Autres causes possibles : « Imposé par remote » n&apos;est pas activé ou un 
         <translation>Erreur lors de la lecture du fichier temporaire de la feuille %1 : %2</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxPart.cpp" line="+47"/>
+        <location filename="../../src/tools/XlsxPart.cpp" line="+58"/>
         <source>Error writing %1 into the xlsx file.</source>
         <translation>Erreur lors de l&apos;écriture de %1 dans le fichier xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
-        <location line="+4"/>
-        <source>Error opening xlsx file for writing.</source>
-        <translation>Erreur lors de l&apos;ouverture du fichier xlsx en écriture.</translation>
+        <location line="+2"/>
+        <source>Error writing %1 into the xlsx file: %2</source>
+        <translation>Erreur lors de l&apos;écriture de %1 dans le fichier xlsx : %2</translation>
     </message>
     <message>
-        <location line="-21"/>
-        <location line="+61"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+48"/>
+        <location line="+87"/>
         <location line="+13"/>
-        <location line="+14"/>
+        <location line="+19"/>
         <source>Xlsx output file not specified.</source>
         <translation>Fichier de sortie xlsx non indiqué.</translation>
     </message>
     <message>
-        <location line="-6"/>
-        <location line="+17"/>
+        <location line="-113"/>
+        <source>%1 is a folder. Type a file name for the workbook.</source>
+        <translation>%1 est un dossier. Saisissez un nom de fichier pour le classeur.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <location line="+10"/>
+        <source>Cannot write into the folder %1: %2</source>
+        <translation>Impossible d&apos;écrire dans le dossier %1 : %2</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <location line="+77"/>
         <source>Error writing the xlsx file.</source>
         <translation>Erreur lors de l&apos;écriture du fichier xlsx.</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <location line="+19"/>
+        <source>Error writing the xlsx file: %1</source>
+        <translation>Erreur lors de l&apos;écriture du fichier xlsx : %1</translation>
     </message>
 </context>
 <context>

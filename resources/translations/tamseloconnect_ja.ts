@@ -3292,6 +3292,16 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <translation>プログラムの設定</translation>
     </message>
     <message>
+        <location line="+11"/>
+        <source>Links opened elsewhere (in a browser or another program) cannot reach this window: %1&lt;br&gt;&lt;br&gt;Each such link opens a window of its own.</source>
+        <translation>他の場所 (ブラウザーや別のプログラム) で開いたリンクはこのウィンドウに届きません: %1&lt;br&gt;&lt;br&gt;そのようなリンクはそれぞれ専用のウィンドウを開きます。</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Links</source>
+        <translation>リンク</translation>
+    </message>
+    <message>
         <location line="+10"/>
         <source>Change profile</source>
         <translation>プロファイルの変更</translation>
@@ -4002,7 +4012,7 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <translation>復元</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Restore device?</source>
         <translation>デバイスを復元しますか？</translation>
     </message>
@@ -5196,12 +5206,12 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
     </message>
     <message>
         <location line="+20"/>
-        <location line="+128"/>
+        <location line="+129"/>
         <source>Custom name</source>
         <translation>カスタム名</translation>
     </message>
     <message>
-        <location line="-122"/>
+        <location line="-123"/>
         <source>Edit</source>
         <translation>編集</translation>
     </message>
@@ -5266,7 +5276,7 @@ BMSで制御しないスタンドアロンモードで充電器を再び動作�
         <translation>再起動</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Store settings</source>
         <translation>設定を保存</translation>
     </message>
@@ -5679,7 +5689,7 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>CardDeviceInfoPvResetDialog</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+30"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+31"/>
         <source>Reset PV short protection</source>
         <translation>PV短絡保護のリセット</translation>
     </message>
@@ -6801,7 +6811,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>削除</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Remove file</source>
         <translation>ファイルを削除</translation>
     </message>
@@ -6829,7 +6839,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>削除</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Remove file</source>
         <translation>ファイルを削除</translation>
     </message>
@@ -8094,7 +8104,7 @@ Bluetoothは再び有効にできます。 </translation>
 <context>
     <name>DialogCertificateFingerprint</name>
     <message>
-        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+21"/>
+        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+22"/>
         <source>The gateway&apos;s certificate has changed</source>
         <translation>ゲートウェイの証明書が変更されました</translation>
     </message>
@@ -8385,7 +8395,7 @@ Bluetoothは再び有効にできます。 </translation>
         <translation>校正電流値を調整：</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <source>Reset calibration?</source>
         <translation>校正をリセットしますか？</translation>
     </message>
@@ -9485,7 +9495,7 @@ a password</source>
 <context>
     <name>EVCSNetworkBusyPopup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+26"/>
+        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+28"/>
         <source>Applying network changes, please wait.</source>
         <translation>ネットワークの変更を適用しています。お待ちください。</translation>
     </message>
@@ -9821,12 +9831,12 @@ a password</source>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+88"/>
+        <location line="+90"/>
         <source>IP Address</source>
         <translation>IPアドレス</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-83"/>
         <source>Add manually</source>
         <translation>手動で追加</translation>
     </message>
@@ -10044,7 +10054,7 @@ a password</source>
     </message>
     <message>
         <location line="+30"/>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>Reset energy counters</source>
         <translation>エネルギーカウンターをリセット</translation>
     </message>
@@ -10082,7 +10092,7 @@ a password</source>
         <translation>手動IP設定</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+24"/>
         <source>Be aware of changes in the network configuration could cause the device will be permanently unreachable.</source>
         <translation>ネットワーク構成を変更すると、デバイスに恒久的にアクセスできなくなる可能性があることに注意してください。</translation>
     </message>
@@ -10102,7 +10112,7 @@ a password</source>
         <translation>ゲートウェイ</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Enable the DHCP?</source>
         <translation>DHCPを有効にしますか？</translation>
     </message>
@@ -10876,7 +10886,7 @@ a password</source>
         <translation>PE-中性線間の電圧を監視</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
         <translation>PE-中性線間の電圧監視を無効にすると、Dorva QFが系統に接続されているときに、電気機器の筐体に危険な電圧がかかる可能性があります。&lt;br&gt;&lt;br&gt;PE-中性線間の電圧監視を無効にすると、長いケーブルや接地条件の悪さなどにより、設備の接地が最適でない場合に役立つことがあります。</translation>
     </message>
@@ -10896,7 +10906,7 @@ a password</source>
         <translation>AC入力2</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Over voltage U&gt;</source>
         <translation>過電圧 U&gt;</translation>
     </message>
@@ -11544,7 +11554,7 @@ a password</source>
         <translation>履歴をリセット</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Reset history?</source>
         <translation>履歴をリセットしますか？</translation>
     </message>
@@ -11552,6 +11562,14 @@ a password</source>
         <location line="+2"/>
         <source>History data is important to diagnose possible battery problems. &lt;br&gt;&lt;b&gt;Do not clear the history unless the battery bank is replaced.&lt;/b&gt;</source>
         <translation>履歴データは、バッテリーの問題を診断するうえで重要です。&lt;br&gt;&lt;b&gt;バッテリーバンクを交換する場合を除き、履歴を消去しないでください。&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>IconValueRowSpinBox</name>
+    <message>
+        <location filename="../../qml/base/IconValueRowSpinBox.qml" line="+130"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>設定できません: デバイスが範囲を通知していません</translation>
     </message>
 </context>
 <context>
@@ -13256,6 +13274,19 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>KxSerialLine</name>
+    <message>
+        <location filename="../../src/platform/serialport/KxSerialLine.cpp" line="+80"/>
+        <source>Unsupported baud rate %1</source>
+        <translation>サポートされていないボーレート %1</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>A serial line is opened by its opener</source>
+        <translation>シリアル回線はそのオープナーが開きます</translation>
+    </message>
+</context>
+<context>
     <name>KxbusError</name>
     <message>
         <location filename="../../src/app/shell/KxbusError.cpp" line="+11"/>
@@ -13387,7 +13418,7 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+287"/>
         <source>Devices</source>
         <translation>デバイス</translation>
     </message>
@@ -13409,7 +13440,12 @@ a password</source>
         <translation>設定ファイルを開く</translation>
     </message>
     <message>
-        <location line="-39"/>
+        <location line="-87"/>
+        <source>No web browser could be opened on this computer. The page is at:</source>
+        <translation>このコンピューターで Web ブラウザーを開けませんでした。ページのアドレス:</translation>
+    </message>
+    <message>
+        <location line="+48"/>
         <source>TamseloConnect settings file (*.vozo)</source>
         <translation>TamseloConnect設定ファイル (*.vozo)</translation>
     </message>
@@ -13442,12 +13478,12 @@ a password</source>
         <translation>設定ファイルマネージャー</translation>
     </message>
     <message>
-        <location line="-136"/>
+        <location line="-142"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>この設定ファイルには複数の製品（%1）の設定が含まれています。デモデバイスは、1つの製品のみのファイルから開くことができます。</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+52"/>
         <source>Error loading file:</source>
         <translation>ファイルの読み込み中にエラーが発生しました：</translation>
     </message>
@@ -13462,7 +13498,7 @@ a password</source>
         <translation>このファイルは、以下の設定に対応していない古いファームウェアバージョンの製品用に作成されました。変更を適用する前に確認してください。</translation>
     </message>
     <message>
-        <location line="+184"/>
+        <location line="+192"/>
         <source>Show onboarding</source>
         <translation>オンボーディングを表示</translation>
     </message>
@@ -13721,6 +13757,34 @@ a password</source>
         <location line="+16"/>
         <source>Auto</source>
         <translation>自動</translation>
+    </message>
+</context>
+<context>
+    <name>LinkHandOff</name>
+    <message>
+        <location filename="../../src/app/link/LinkHandOff.cpp" line="+70"/>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>フォルダー %1 を使用できません: %2。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is not a folder.</source>
+        <translation>%1 はフォルダーではありません。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>フォルダー %1 は別のユーザーのものです。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The folder %1 is open to other users.</source>
+        <translation>フォルダー %1 は他のユーザーにも開かれています。</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Nothing could listen at %1: %2.</source>
+        <translation>%1 で待ち受けできませんでした: %2。</translation>
     </message>
 </context>
 <context>
@@ -14107,7 +14171,7 @@ a password</source>
         <translation>TamseloConnectを閉じますか？</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>Close anyway</source>
         <translation>それでも閉じる</translation>
     </message>
@@ -14226,7 +14290,7 @@ a password</source>
 <context>
     <name>Onboarding</name>
     <message>
-        <location filename="../../qml/shell/Onboarding.qml" line="+92"/>
+        <location filename="../../qml/shell/Onboarding.qml" line="+93"/>
         <source>next</source>
         <translation>次へ</translation>
     </message>
@@ -14586,7 +14650,7 @@ a password</source>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+54"/>
         <source>Remote console</source>
         <translation>リモートコンソール</translation>
     </message>
@@ -15587,7 +15651,7 @@ a password</source>
         <translation>復元</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore all test statuses?</source>
         <translation>すべてのテスト状態を復元しますか？</translation>
     </message>
@@ -15926,7 +15990,7 @@ a password</source>
         <translation>ネットワーク状態 - VSense</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+61"/>
         <source>Restore device?</source>
         <translation>デバイスを復元しますか？</translation>
     </message>
@@ -15980,7 +16044,7 @@ a password</source>
         <translation>復元</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore device?</source>
         <translation>デバイスを復元しますか？</translation>
     </message>
@@ -16099,7 +16163,7 @@ a password</source>
         <translation>識別</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Restore device?</source>
         <translation>デバイスを復元しますか？</translation>
     </message>
@@ -16251,6 +16315,11 @@ a password</source>
         <location line="+82"/>
         <source>Indexing devices…</source>
         <translation>デバイスをインデックス作成中…</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>No demo product found</source>
+        <translation>デモ製品が見つかりません</translation>
     </message>
 </context>
 <context>
@@ -16711,7 +16780,7 @@ a password</source>
         <translation>無効またはアクセスできないファイル</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+467"/>
+        <location filename="../../qml/js/Utils.js" line="+464"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>選択したファイルは %1 MiB を超えています。これはこの種類のファームウェアファイルの上限です。アップデートを実行できません。</translation>
     </message>
@@ -16854,7 +16923,7 @@ a password</source>
 <context>
     <name>PageGraphs</name>
     <message>
-        <location filename="../../qml/trends/PageGraphs.qml" line="+128"/>
+        <location filename="../../qml/trends/PageGraphs.qml" line="+129"/>
         <location line="+9"/>
         <source>Clear data</source>
         <translation>データを消去</translation>
@@ -17319,7 +17388,7 @@ a password</source>
         <translation>履歴をリセット</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Reset history?</source>
         <translation>履歴をリセットしますか？</translation>
     </message>
@@ -17342,7 +17411,7 @@ a password</source>
         <translation>今日</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+173"/>
         <source>Reset history?</source>
         <translation>履歴をリセットしますか？</translation>
     </message>
@@ -18792,7 +18861,7 @@ a password</source>
         <translation>家庭用出力</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Hibernate mode switches off the device, to switch it on press the physical button for five seconds.</source>
         <translation>休止モードではデバイスがオフになります。オンにするには物理ボタンを5秒間押してください。</translation>
     </message>
@@ -19029,7 +19098,7 @@ a password</source>
         <translation>セルバランスの状態</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Clear trend data?</source>
         <translation>トレンドデータを消去しますか？</translation>
     </message>
@@ -19187,7 +19256,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 充電電流を表示するには、設定ページでヒューズの種類を設定してください。</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>Status</source>
         <translation>状態</translation>
     </message>
@@ -19936,12 +20005,12 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+9"/>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Synchronize</source>
         <translation>同期</translation>
     </message>
     <message>
-        <location line="-18"/>
+        <location line="-19"/>
         <source>Zero current calibration</source>
         <translation>ゼロ電流の校正</translation>
     </message>
@@ -19951,12 +20020,12 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>校正</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Set battery SOC to 100%?</source>
         <translation>バッテリーSOCを100%に設定しますか？</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Calibrate zero current?</source>
         <translation>ゼロ電流を校正しますか？</translation>
     </message>
@@ -20261,7 +20330,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>履歴データを消去</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Aux input mode</source>
         <translation>補助入力モード</translation>
     </message>
@@ -20551,7 +20620,7 @@ Add a Quiltar a Zcm battery monitor or a MPPT solar charger to the same DA.Raruz
         <translation>ネットワーク構成</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+45"/>
         <source>This device has been successfully configured and is transmitting data.</source>
         <translation>このデバイスは正常に構成され、データを送信しています。</translation>
     </message>
@@ -20580,12 +20649,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/compactbms/PageSettingsBmsControl.qml" line="+17"/>
         <location line="+14"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>BMS control</source>
         <translation>BMS制御</translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-30"/>
         <source>BMS controlled</source>
         <translation>BMS制御中</translation>
     </message>
@@ -20605,7 +20674,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>リセット</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Reset the BMS control if the system configuration has changed in such way that does not require a BMS anymore.&lt;br&gt;&lt;br&gt;BMS control will be enabled automatically when a BMS is detected.</source>
         <translation>システム構成が変更され、BMSが不要になった場合は、BMS制御をリセットしてください。&lt;br&gt;&lt;br&gt;BMSが検出されると、BMS制御は自動的に有効になります。</translation>
     </message>
@@ -20824,7 +20893,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsBuckBoostAlternator</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+23"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+29"/>
         <location line="+12"/>
         <source>Alternator settings</source>
         <translation>オルタネーターの設定</translation>
@@ -20855,7 +20924,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>オルタネーターに基づくディレーティングを有効にする</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Low speed</source>
         <translation>低回転数</translation>
     </message>
@@ -20870,7 +20939,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>回転数に基づくディレーティングを有効にする</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Max speed</source>
         <translation>最大回転数</translation>
     </message>
@@ -20895,7 +20964,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>温度に基づくディレーティングを有効にする</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Off temp</source>
         <translation>オフ温度</translation>
     </message>
@@ -22005,12 +22074,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+5"/>
-        <location line="+91"/>
+        <location line="+92"/>
         <source>Reboot</source>
         <translation>再起動</translation>
     </message>
     <message>
-        <location line="-52"/>
+        <location line="-53"/>
         <source>Disabled</source>
         <translation>無効</translation>
     </message>
@@ -22090,7 +22159,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>キャンセル</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Are you sure you want to reboot the EVCS?</source>
         <translation>EVCSを再起動してもよろしいですか？</translation>
     </message>
@@ -22191,12 +22260,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+154"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IPアドレス</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-222"/>
         <source>WiFi settings</source>
         <translation>WiFi設定</translation>
     </message>
@@ -22346,7 +22415,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>アクセスポイントのネットマスク</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>これ以上ネットワークを追加できません！</translation>
     </message>
@@ -22627,7 +22696,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>このスケジュールの曜日を1つ以上選択してください</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Delete Schedule</source>
         <translation>スケジュールを削除</translation>
     </message>
@@ -23113,17 +23182,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+9"/>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>List cannot be empty!</source>
         <translation>一覧を空にすることはできません！</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location line="-11"/>
         <source>You must add at least one address to the whitelist before enabling this feature</source>
         <translation>この機能を有効にする前に、ホワイトリストに少なくとも1つのアドレスを追加する必要があります</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Removing this address will disable the IP whitelist feature. Continue?</source>
         <translation>このアドレスを削除すると、IPホワイトリスト機能が無効になります。続行しますか？</translation>
     </message>
@@ -23369,12 +23438,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+19"/>
-        <location line="+156"/>
+        <location line="+158"/>
         <source>IP Address</source>
         <translation>IPアドレス</translation>
     </message>
     <message>
-        <location line="-147"/>
+        <location line="-149"/>
         <source>QPN Portal ID</source>
         <translation>QPNポータルID</translation>
     </message>
@@ -23481,7 +23550,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>手動IP設定</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>New QPN Portal ID:</source>
         <translation>新しいQPNポータルID：</translation>
     </message>
@@ -24314,17 +24383,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+10"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Warning</source>
         <translation>警告</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>The repeated absorption time is equal/greater than repeated absorption interval, this results in continuous absorption.</source>
         <translation>繰り返し吸収の時間が繰り返し吸収の間隔以上のため、吸収が連続して行われます。</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Disable ZI.Var BMS</source>
         <translation>ZI.Var BMSを無効にする</translation>
     </message>
@@ -25989,42 +26058,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+5"/>
-        <location line="+55"/>
+        <location line="+59"/>
         <source>IP Address</source>
         <translation>IPアドレス</translation>
     </message>
     <message>
-        <location line="-49"/>
-        <location line="+54"/>
+        <location line="-53"/>
+        <location line="+58"/>
         <source>Netmask</source>
         <translation>ネットマスク</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <location line="+53"/>
+        <location line="-52"/>
+        <location line="+57"/>
         <source>Gateway</source>
         <translation>ゲートウェイ</translation>
     </message>
     <message>
-        <location line="-43"/>
-        <location line="+48"/>
+        <location line="-47"/>
+        <location line="+52"/>
         <source>Nameserver</source>
         <translation>ネームサーバー</translation>
     </message>
     <message>
-        <location line="-35"/>
+        <location line="-39"/>
         <source>Manual IP settings</source>
         <translation>手動IP設定</translation>
-    </message>
-    <message>
-        <location line="+43"/>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Cancel</source>
-        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -26206,17 +26265,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+7"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Synchronize</source>
         <translation>同期</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="-20"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruzネットワーク</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>Set battery SOC to 100%?</source>
         <translation>バッテリーSOCを100%に設定しますか？</translation>
     </message>
@@ -28048,12 +28107,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+29"/>
-        <location line="+150"/>
+        <location line="+151"/>
         <source>System settings sync</source>
         <translation>システム設定の同期</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-132"/>
         <source>Prevent CAN network islanding</source>
         <translation>CANネットワークの孤立を防止</translation>
     </message>
@@ -28094,7 +28153,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+16"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>Switch phases as group</source>
         <translation>相をグループとして切り替え</translation>
     </message>
@@ -28809,12 +28868,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>AC入力1の電流制限</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>AC input 2 current limit</source>
         <translation>AC入力2の電流制限</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruzネットワーク</translation>
     </message>
@@ -29482,7 +29541,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>充電器の端子で測定したバッテリー電圧が低すぎる場合に充電器が起動しないようにし、バッテリーなしや深放電したバッテリーでの動作を防ぎます。</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+42"/>
         <source>Charger will be disabled and battery will stop charging.&lt;br&gt;This is intended for maintenance purposes only.</source>
         <translation>充電器が無効になり、バッテリーの充電が停止します。&lt;br&gt;これはメンテナンス目的専用です。</translation>
     </message>
@@ -29898,7 +29957,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>PVトラッカーの表示</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>While the solar charger will be disabled, charging from the grid is still possible.</source>
         <translation>ソーラー充電器は無効になりますが、系統からの充電は引き続き可能です。</translation>
     </message>
@@ -30272,14 +30331,14 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <location line="+279"/>
-        <location line="+66"/>
+        <location line="+67"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>サービスレポート</translation>
     </message>
     <message>
-        <location line="-364"/>
+        <location line="-365"/>
         <source>Create a service report to ask for support</source>
         <translation>サポートを依頼するためのサービスレポートを作成</translation>
     </message>
@@ -30410,17 +30469,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+30"/>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-62"/>
+        <location line="-63"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>QPNアカウントをTamseloConnectアプリに接続すると、デバイスにリモートでアクセスできます。</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>QPNアカウントの接続を解除してもよろしいですか？解除すると、デバイスにリモートでアクセスできなくなります。</translation>
     </message>
@@ -30854,12 +30913,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+7"/>
-        <location line="+57"/>
+        <location line="+58"/>
         <source>Synchronize</source>
         <translation>同期</translation>
     </message>
     <message>
-        <location line="-44"/>
+        <location line="-45"/>
         <source>Tavok Distributors settings</source>
         <translation>Tavokディストリビューターの設定</translation>
     </message>
@@ -30869,7 +30928,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>販売代理店 %1</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Set battery SOC to 100%?</source>
         <translation>バッテリーSOCを100%に設定しますか？</translation>
     </message>
@@ -31211,7 +31270,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>負荷出力の状態</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Smart Guldren will be disabled and load will be disconnected.</source>
         <translation>Smart Guldrenが無効になり、負荷が切り離されます。</translation>
     </message>
@@ -31719,9 +31778,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
-        <source>A workbook named %1 already exists. Replace it?</source>
-        <translation>%1という名前のブックはすでに存在します。置き換えますか？</translation>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+52"/>
+        <source>A file named %1 already exists. Replace it?</source>
+        <translation>%1 という名前のファイルは既に存在します。置き換えますか?</translation>
     </message>
     <message>
         <location line="+48"/>
@@ -31739,7 +31798,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>エラー：%1</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Orlin database file</source>
         <translation>Orlinデータベースファイル</translation>
     </message>
@@ -31764,7 +31823,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>名前を付けてxlsxファイルを保存</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Replace file?</source>
         <translation>ファイルを置き換えますか？</translation>
     </message>
@@ -31938,7 +31997,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>%1の電源が入ります。</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>%1 will power off.</source>
         <translation>%1の電源が切れます。</translation>
     </message>
@@ -33128,7 +33187,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+2"/>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Synchronize</source>
         <translation>同期</translation>
     </message>
@@ -33266,33 +33325,33 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="-34"/>
         <location line="+29"/>
         <location line="+68"/>
-        <location line="+55"/>
+        <location line="+56"/>
         <source>Power</source>
         <translation>電力</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location line="-136"/>
         <source>AC Phase L%1</source>
         <translation>AC相 L%1</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+84"/>
-        <location line="+43"/>
+        <location line="+44"/>
         <location line="+28"/>
         <source>Voltage</source>
         <translation>電圧</translation>
     </message>
     <message>
-        <location line="-150"/>
+        <location line="-151"/>
         <location line="+88"/>
-        <location line="+45"/>
+        <location line="+46"/>
         <location line="+23"/>
         <source>Current</source>
         <translation>電流</translation>
     </message>
     <message>
-        <location line="-130"/>
+        <location line="-131"/>
         <source>AC Input (L1)</source>
         <translation>AC入力（L1）</translation>
     </message>
@@ -33347,7 +33406,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>ネットワークの総電力</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Solar %1</source>
         <translation>ソーラー %1</translation>
     </message>
@@ -33484,7 +33543,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>別の TamseloConnect がシリアルポート %1 を使用しています。それを閉じてから、デバイスリストを更新してください。</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>A program of another user of this computer holds the serial port %1. Your account cannot close it: the port is free once that user closes the program or logs out, or once the administrator of this computer ends it. Then refresh the device list.</source>
+        <translation>このコンピューターの別のユーザーのプログラムがシリアルポート %1 を使用しています。あなたのアカウントではそれを閉じられません。そのユーザーがプログラムを閉じるかログアウトするか、このコンピューターの管理者がそれを終了すると、ポートは空きます。その後、デバイス一覧を更新してください。</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
         <translation>別のプログラムがシリアルポート %1 を開いています。そのプログラムを閉じてから、デバイスリストを更新してください。</translation>
     </message>
@@ -33500,7 +33564,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+26"/>
+        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+27"/>
         <source>Gel long life (OPzV)</source>
         <translation>ゲル ロングライフ（OPzV）</translation>
     </message>
@@ -33634,12 +33698,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+38"/>
         <source>Disabled</source>
         <translation>無効</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+18"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>設定できません: デバイスが範囲を通知していません</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Cannot be set: the device has not reported it</source>
         <translation>設定できません: デバイスが値を通知していません</translation>
     </message>
@@ -34335,7 +34404,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>出力有効</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>The power output will be disabled.</source>
         <translation>電源出力が無効になります。</translation>
     </message>
@@ -34843,7 +34912,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SolarChargerResetHistory</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+17"/>
+        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+18"/>
         <source>Reset history?</source>
         <translation>履歴をリセットしますか？</translation>
     </message>
@@ -34883,8 +34952,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+2"/>
-        <source>No pay-as-you-go credit</source>
-        <translation>従量課金のクレジットがありません</translation>
+        <source>No PayGo credit</source>
+        <translation>PayGo のクレジットがありません</translation>
     </message>
 </context>
 <context>
@@ -34905,7 +34974,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>設定は保存されていません</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Store settings</source>
         <translation>設定を保存</translation>
     </message>
@@ -35016,6 +35085,94 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+8"/>
         <source>Digital Input 2</source>
         <translation>デジタル入力2</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <location filename="../../src/platform/wholefile/SystemReason.h" line="+19"/>
+        <source>Read-only file system</source>
+        <translation>読み取り専用のファイルシステム</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No space left on device</source>
+        <translation>デバイスに空き領域がありません</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Disk quota exceeded</source>
+        <translation>ディスク容量の上限を超えました</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File too large</source>
+        <translation>ファイルが大きすぎます</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Permission denied</source>
+        <translation>アクセスが拒否されました</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Operation not permitted</source>
+        <translation>操作は許可されていません</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No such file or folder</source>
+        <translation>そのようなファイルやフォルダーはありません</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not a folder</source>
+        <translation>フォルダーではありません</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Is a folder</source>
+        <translation>フォルダーです</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File exists</source>
+        <translation>ファイルが存在します</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Folder not empty</source>
+        <translation>フォルダーが空ではありません</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Input/output error</source>
+        <translation>入出力エラー</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File name too long</source>
+        <translation>ファイル名が長すぎます</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Too many levels of symbolic links</source>
+        <translation>シンボリックリンクの階層が多すぎます</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Too many open files</source>
+        <translation>開いているファイルが多すぎます</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Device or resource busy</source>
+        <translation>デバイスまたはリソースが使用中です</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not on the same file system</source>
+        <translation>同じファイルシステム上にありません</translation>
     </message>
 </context>
 <context>
@@ -35482,7 +35639,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+186"/>
         <source>hours</source>
         <translation>時間</translation>
     </message>
@@ -37085,13 +37242,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+10"/>
-        <location line="+79"/>
+        <location line="+81"/>
         <location line="+22"/>
         <source>Save settings to file</source>
         <translation>設定をファイルに保存</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-93"/>
         <source>Share settings</source>
         <translation>設定を共有</translation>
     </message>
@@ -37106,7 +37263,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>デフォルトに戻す</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Restore device?</source>
         <translation>デバイスを復元しますか？</translation>
     </message>
@@ -37116,7 +37273,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>すべての設定が工場出荷時の状態にリセットされます。</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Replace file?</source>
         <translation>ファイルを置き換えますか？</translation>
     </message>
@@ -37211,7 +37368,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>%1分</translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+118"/>
         <source>January</source>
         <translation>1月</translation>
     </message>
@@ -37330,7 +37487,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VColorDialog</name>
     <message>
-        <location filename="../../qml/base/VColorDialog.qml" line="+158"/>
+        <location filename="../../qml/base/VColorDialog.qml" line="+161"/>
         <source>Saturation</source>
         <translation>彩度</translation>
     </message>
@@ -37402,12 +37559,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>過去の日数を選択</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source> days</source>
         <translation> 日</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+20"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>日付範囲を選択</translation>
@@ -37868,7 +38025,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>インバーターのみ</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+81"/>
         <source>The system will return to normal operation, prioritizing renewable energy.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
         <translation>システムは再生可能エネルギーを優先する通常の動作に戻ります。&lt;br&gt;&lt;br&gt;続行しますか？</translation>
     </message>
@@ -37895,7 +38052,7 @@ After the charging process is complete, the system will return to normal operati
 充電処理が完了すると、システムは再生可能エネルギーを優先する通常の動作に戻ります。&lt;br&gt;&lt;br&gt;続行しますか？</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+172"/>
         <source>Input current limit</source>
         <translation>入力電流制限</translation>
     </message>
@@ -37912,7 +38069,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 その他の考えられる理由は、「リモートによる上書き」が有効になっていないか、アシスタントが調整を妨げていることです。構成の確認を設置業者に依頼してください。</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source>Mode</source>
         <translation>モード</translation>
     </message>
@@ -38081,15 +38238,48 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     </message>
 </context>
 <context>
+    <name>WriteRefusalLabel</name>
+    <message>
+        <location filename="../../qml/base/WriteRefusalLabel.qml" line="+37"/>
+        <source>The device did not answer the write of %1</source>
+        <translation>デバイスは %1 の書き込みに応答しませんでした</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device did not answer the write</source>
+        <translation>デバイスは書き込みに応答しませんでした</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused the value</source>
+        <translation>デバイスが値を拒否しました</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The device refused %1: it takes at most %2</source>
+        <translation>デバイスが %1 を拒否しました: 上限は %2 です</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused %1: it takes at least %2</source>
+        <translation>デバイスが %1 を拒否しました: 下限は %2 です</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device refused %1</source>
+        <translation>デバイスが %1 を拒否しました</translation>
+    </message>
+</context>
+<context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+339"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>シート%1の一時ファイルの作成中にエラーが発生しました：%2</translation>
     </message>
     <message>
-        <location line="+171"/>
-        <location line="+14"/>
+        <location line="+7"/>
+        <location line="+21"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>シート%1の一時ファイルの書き込み中にエラーが発生しました：%2</translation>
     </message>
@@ -38100,29 +38290,45 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>シート%1の一時ファイルの読み取り中にエラーが発生しました：%2</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxPart.cpp" line="+47"/>
+        <location filename="../../src/tools/XlsxPart.cpp" line="+58"/>
         <source>Error writing %1 into the xlsx file.</source>
         <translation>%1をxlsxファイルに書き込む際にエラーが発生しました。</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
-        <location line="+4"/>
-        <source>Error opening xlsx file for writing.</source>
-        <translation>書き込み用にxlsxファイルを開く際にエラーが発生しました。</translation>
+        <location line="+2"/>
+        <source>Error writing %1 into the xlsx file: %2</source>
+        <translation>%1 を xlsx ファイルに書き込む際のエラー: %2</translation>
     </message>
     <message>
-        <location line="-21"/>
-        <location line="+61"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+48"/>
+        <location line="+87"/>
         <location line="+13"/>
-        <location line="+14"/>
+        <location line="+19"/>
         <source>Xlsx output file not specified.</source>
         <translation>xlsx出力ファイルが指定されていません。</translation>
     </message>
     <message>
-        <location line="-6"/>
-        <location line="+17"/>
+        <location line="-113"/>
+        <source>%1 is a folder. Type a file name for the workbook.</source>
+        <translation>%1 はフォルダーです。ブックのファイル名を入力してください。</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <location line="+10"/>
+        <source>Cannot write into the folder %1: %2</source>
+        <translation>フォルダー %1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <location line="+77"/>
         <source>Error writing the xlsx file.</source>
         <translation>xlsxファイルの書き込み中にエラーが発生しました。</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <location line="+19"/>
+        <source>Error writing the xlsx file: %1</source>
+        <translation>xlsx ファイルの書き込みエラー: %1</translation>
     </message>
 </context>
 <context>

@@ -3292,6 +3292,16 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>환경설정</translation>
     </message>
     <message>
+        <location line="+11"/>
+        <source>Links opened elsewhere (in a browser or another program) cannot reach this window: %1&lt;br&gt;&lt;br&gt;Each such link opens a window of its own.</source>
+        <translation>다른 곳(브라우저나 다른 프로그램)에서 연 링크는 이 창에 전달될 수 없습니다: %1&lt;br&gt;&lt;br&gt;그런 링크는 각각 별도의 창을 엽니다.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Links</source>
+        <translation>링크</translation>
+    </message>
+    <message>
         <location line="+10"/>
         <source>Change profile</source>
         <translation>프로필 변경</translation>
@@ -4002,7 +4012,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>복원</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Restore device?</source>
         <translation>장치를 복원하시겠습니까?</translation>
     </message>
@@ -5196,12 +5206,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
     <message>
         <location line="+20"/>
-        <location line="+128"/>
+        <location line="+129"/>
         <source>Custom name</source>
         <translation>사용자 지정 이름</translation>
     </message>
     <message>
-        <location line="-122"/>
+        <location line="-123"/>
         <source>Edit</source>
         <translation>편집</translation>
     </message>
@@ -5266,7 +5276,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>재시작</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Store settings</source>
         <translation>설정 저장</translation>
     </message>
@@ -5679,7 +5689,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>CardDeviceInfoPvResetDialog</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+30"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+31"/>
         <source>Reset PV short protection</source>
         <translation>PV 단락 보호 재설정</translation>
     </message>
@@ -6801,7 +6811,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>제거</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Remove file</source>
         <translation>파일 제거</translation>
     </message>
@@ -6829,7 +6839,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>제거</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Remove file</source>
         <translation>파일 제거</translation>
     </message>
@@ -8094,7 +8104,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
 <context>
     <name>DialogCertificateFingerprint</name>
     <message>
-        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+21"/>
+        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+22"/>
         <source>The gateway&apos;s certificate has changed</source>
         <translation>게이트웨이 인증서가 변경되었습니다</translation>
     </message>
@@ -8385,7 +8395,7 @@ Bluetooth는 다시 활성화할 수 있습니다. </translation>
         <translation>교정 전류 값 조정:</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <source>Reset calibration?</source>
         <translation>교정을 재설정하시겠습니까?</translation>
     </message>
@@ -9485,7 +9495,7 @@ a password</source>
 <context>
     <name>EVCSNetworkBusyPopup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+26"/>
+        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+28"/>
         <source>Applying network changes, please wait.</source>
         <translation>네트워크 변경 사항을 적용하는 중입니다. 기다리십시오.</translation>
     </message>
@@ -9821,12 +9831,12 @@ a password</source>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+88"/>
+        <location line="+90"/>
         <source>IP Address</source>
         <translation>IP 주소</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-83"/>
         <source>Add manually</source>
         <translation>수동 추가</translation>
     </message>
@@ -10044,7 +10054,7 @@ a password</source>
     </message>
     <message>
         <location line="+30"/>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>Reset energy counters</source>
         <translation>에너지 카운터 재설정</translation>
     </message>
@@ -10082,7 +10092,7 @@ a password</source>
         <translation>수동 IP 설정</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+24"/>
         <source>Be aware of changes in the network configuration could cause the device will be permanently unreachable.</source>
         <translation>네트워크 구성을 변경하면 장치에 영구적으로 접근하지 못할 수 있습니다.</translation>
     </message>
@@ -10102,7 +10112,7 @@ a password</source>
         <translation>게이트웨이</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Enable the DHCP?</source>
         <translation>DHCP를 사용하시겠습니까?</translation>
     </message>
@@ -10876,7 +10886,7 @@ a password</source>
         <translation>PE-중성선 간 전압 모니터링</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
         <translation>PE-중성선 간 전압 모니터를 비활성화하면 Dorva QF가 계통에 연결되었을 때 전기 기기 외함에 위험한 전압이 발생할 수 있습니다.&lt;br&gt;&lt;br&gt;긴 케이블이나 불량한 접지 조건 등으로 설비의 접지가 최적이 아닌 경우 PE-중성선 간 전압 모니터를 비활성화하는 것이 유용할 수 있습니다.</translation>
     </message>
@@ -10896,7 +10906,7 @@ a password</source>
         <translation>AC 입력 2</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Over voltage U&gt;</source>
         <translation>과전압 U&gt;</translation>
     </message>
@@ -11544,7 +11554,7 @@ a password</source>
         <translation>기록 재설정</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Reset history?</source>
         <translation>기록을 재설정하시겠습니까?</translation>
     </message>
@@ -11552,6 +11562,14 @@ a password</source>
         <location line="+2"/>
         <source>History data is important to diagnose possible battery problems. &lt;br&gt;&lt;b&gt;Do not clear the history unless the battery bank is replaced.&lt;/b&gt;</source>
         <translation>기록 데이터는 배터리 문제를 진단하는 데 중요합니다. &lt;br&gt;&lt;b&gt;배터리 뱅크를 교체하지 않는 한 기록을 지우지 마십시오.&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>IconValueRowSpinBox</name>
+    <message>
+        <location filename="../../qml/base/IconValueRowSpinBox.qml" line="+130"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>설정할 수 없음: 장치가 한계값을 알려 주지 않았습니다</translation>
     </message>
 </context>
 <context>
@@ -13256,6 +13274,19 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>KxSerialLine</name>
+    <message>
+        <location filename="../../src/platform/serialport/KxSerialLine.cpp" line="+80"/>
+        <source>Unsupported baud rate %1</source>
+        <translation>지원되지 않는 전송 속도 %1</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>A serial line is opened by its opener</source>
+        <translation>직렬 회선은 해당 오프너가 엽니다</translation>
+    </message>
+</context>
+<context>
     <name>KxbusError</name>
     <message>
         <location filename="../../src/app/shell/KxbusError.cpp" line="+11"/>
@@ -13387,7 +13418,7 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+287"/>
         <source>Devices</source>
         <translation>장치</translation>
     </message>
@@ -13409,7 +13440,12 @@ a password</source>
         <translation>설정 파일 열기</translation>
     </message>
     <message>
-        <location line="-39"/>
+        <location line="-87"/>
+        <source>No web browser could be opened on this computer. The page is at:</source>
+        <translation>이 컴퓨터에서 웹 브라우저를 열 수 없습니다. 페이지 주소:</translation>
+    </message>
+    <message>
+        <location line="+48"/>
         <source>TamseloConnect settings file (*.vozo)</source>
         <translation>TamseloConnect 설정 파일 (*.vozo)</translation>
     </message>
@@ -13442,12 +13478,12 @@ a password</source>
         <translation>설정 파일 관리자</translation>
     </message>
     <message>
-        <location line="-136"/>
+        <location line="-142"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>이 설정 파일에는 여러 제품(%1)의 설정이 들어 있습니다. 데모 장치는 단일 제품 파일에서만 열 수 있습니다.</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+52"/>
         <source>Error loading file:</source>
         <translation>파일 로드 중 오류:</translation>
     </message>
@@ -13462,7 +13498,7 @@ a password</source>
         <translation>다음 설정을 지원하지 않는 이전 펌웨어 버전을 실행하는 제품용으로 만들어진 파일입니다. 변경 사항을 적용하기 전에 확인하십시오.</translation>
     </message>
     <message>
-        <location line="+184"/>
+        <location line="+192"/>
         <source>Show onboarding</source>
         <translation>온보딩 표시</translation>
     </message>
@@ -13721,6 +13757,34 @@ a password</source>
         <location line="+16"/>
         <source>Auto</source>
         <translation>자동</translation>
+    </message>
+</context>
+<context>
+    <name>LinkHandOff</name>
+    <message>
+        <location filename="../../src/app/link/LinkHandOff.cpp" line="+70"/>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>폴더 %1을(를) 사용할 수 없습니다: %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is not a folder.</source>
+        <translation>%1은(는) 폴더가 아닙니다.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>폴더 %1은(는) 다른 사용자의 것입니다.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The folder %1 is open to other users.</source>
+        <translation>폴더 %1이(가) 다른 사용자에게 열려 있습니다.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Nothing could listen at %1: %2.</source>
+        <translation>%1에서 수신 대기할 수 없습니다: %2.</translation>
     </message>
 </context>
 <context>
@@ -14107,7 +14171,7 @@ a password</source>
         <translation>TamseloConnect를 닫으시겠습니까?</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>Close anyway</source>
         <translation>그래도 닫기</translation>
     </message>
@@ -14226,7 +14290,7 @@ a password</source>
 <context>
     <name>Onboarding</name>
     <message>
-        <location filename="../../qml/shell/Onboarding.qml" line="+92"/>
+        <location filename="../../qml/shell/Onboarding.qml" line="+93"/>
         <source>next</source>
         <translation>다음</translation>
     </message>
@@ -14586,7 +14650,7 @@ a password</source>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+54"/>
         <source>Remote console</source>
         <translation>원격 콘솔</translation>
     </message>
@@ -15587,7 +15651,7 @@ a password</source>
         <translation>복원</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore all test statuses?</source>
         <translation>모든 테스트 상태를 복원하시겠습니까?</translation>
     </message>
@@ -15926,7 +15990,7 @@ a password</source>
         <translation>네트워크 상태 - VSense</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+61"/>
         <source>Restore device?</source>
         <translation>장치를 복원하시겠습니까?</translation>
     </message>
@@ -15980,7 +16044,7 @@ a password</source>
         <translation>복원</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore device?</source>
         <translation>장치를 복원하시겠습니까?</translation>
     </message>
@@ -16099,7 +16163,7 @@ a password</source>
         <translation>식별</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Restore device?</source>
         <translation>장치를 복원하시겠습니까?</translation>
     </message>
@@ -16251,6 +16315,11 @@ a password</source>
         <location line="+82"/>
         <source>Indexing devices…</source>
         <translation>장치 색인 중…</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>No demo product found</source>
+        <translation>데모 제품을 찾을 수 없습니다</translation>
     </message>
 </context>
 <context>
@@ -16711,7 +16780,7 @@ a password</source>
         <translation>잘못되었거나 접근할 수 없는 파일</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+467"/>
+        <location filename="../../qml/js/Utils.js" line="+464"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>선택한 파일이 %1 MiB보다 큽니다. 이 종류의 펌웨어 파일이 가질 수 있는 최대 크기입니다. 업데이트를 수행할 수 없습니다.</translation>
     </message>
@@ -16854,7 +16923,7 @@ a password</source>
 <context>
     <name>PageGraphs</name>
     <message>
-        <location filename="../../qml/trends/PageGraphs.qml" line="+128"/>
+        <location filename="../../qml/trends/PageGraphs.qml" line="+129"/>
         <location line="+9"/>
         <source>Clear data</source>
         <translation>데이터 지우기</translation>
@@ -17319,7 +17388,7 @@ a password</source>
         <translation>기록 재설정</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Reset history?</source>
         <translation>기록을 재설정하시겠습니까?</translation>
     </message>
@@ -17342,7 +17411,7 @@ a password</source>
         <translation>오늘</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+173"/>
         <source>Reset history?</source>
         <translation>기록을 재설정하시겠습니까?</translation>
     </message>
@@ -18792,7 +18861,7 @@ a password</source>
         <translation>가정용 출력</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Hibernate mode switches off the device, to switch it on press the physical button for five seconds.</source>
         <translation>최대 절전 모드는 장치를 끕니다. 켜려면 물리 버튼을 5초 동안 누르십시오.</translation>
     </message>
@@ -19029,7 +19098,7 @@ a password</source>
         <translation>셀 밸런스 상태</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Clear trend data?</source>
         <translation>추세 데이터를 지우시겠습니까?</translation>
     </message>
@@ -19187,7 +19256,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 충전 전류를 보려면 설정 페이지에서 퓨즈 유형을 설정하십시오.</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>Status</source>
         <translation>상태</translation>
     </message>
@@ -19936,12 +20005,12 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+9"/>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Synchronize</source>
         <translation>동기화</translation>
     </message>
     <message>
-        <location line="-18"/>
+        <location line="-19"/>
         <source>Zero current calibration</source>
         <translation>영점 전류 교정</translation>
     </message>
@@ -19951,12 +20020,12 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>교정</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Set battery SOC to 100%?</source>
         <translation>배터리 SOC를 100%로 설정하시겠습니까?</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Calibrate zero current?</source>
         <translation>영점 전류를 교정하시겠습니까?</translation>
     </message>
@@ -20261,7 +20330,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>기록 데이터 지우기</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Aux input mode</source>
         <translation>보조 입력 모드</translation>
     </message>
@@ -20551,7 +20620,7 @@ Add a Quiltar a Zcm battery monitor or a MPPT solar charger to the same DA.Raruz
         <translation>네트워크 구성</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+45"/>
         <source>This device has been successfully configured and is transmitting data.</source>
         <translation>이 장치가 성공적으로 구성되어 데이터를 송신하고 있습니다.</translation>
     </message>
@@ -20580,12 +20649,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/compactbms/PageSettingsBmsControl.qml" line="+17"/>
         <location line="+14"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>BMS control</source>
         <translation>BMS 제어</translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-30"/>
         <source>BMS controlled</source>
         <translation>BMS 제어됨</translation>
     </message>
@@ -20605,7 +20674,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>재설정</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Reset the BMS control if the system configuration has changed in such way that does not require a BMS anymore.&lt;br&gt;&lt;br&gt;BMS control will be enabled automatically when a BMS is detected.</source>
         <translation>시스템 구성이 BMS가 더 이상 필요하지 않게 변경된 경우 BMS 제어를 재설정하십시오.&lt;br&gt;&lt;br&gt;BMS가 감지되면 BMS 제어가 자동으로 활성화됩니다.</translation>
     </message>
@@ -20824,7 +20893,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsBuckBoostAlternator</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+23"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+29"/>
         <location line="+12"/>
         <source>Alternator settings</source>
         <translation>알터네이터 설정</translation>
@@ -20855,7 +20924,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>알터네이터 기반 디레이팅 사용</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Low speed</source>
         <translation>저속</translation>
     </message>
@@ -20870,7 +20939,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>속도 기반 디레이팅 사용</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Max speed</source>
         <translation>최대 속도</translation>
     </message>
@@ -20895,7 +20964,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>온도 기반 디레이팅 사용</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Off temp</source>
         <translation>꺼짐 온도</translation>
     </message>
@@ -22005,12 +22074,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+5"/>
-        <location line="+91"/>
+        <location line="+92"/>
         <source>Reboot</source>
         <translation>재부팅</translation>
     </message>
     <message>
-        <location line="-52"/>
+        <location line="-53"/>
         <source>Disabled</source>
         <translation>사용 안 함</translation>
     </message>
@@ -22090,7 +22159,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>취소</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Are you sure you want to reboot the EVCS?</source>
         <translation>EVCS를 재부팅하시겠습니까?</translation>
     </message>
@@ -22191,12 +22260,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+154"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP 주소</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-222"/>
         <source>WiFi settings</source>
         <translation>WiFi 설정</translation>
     </message>
@@ -22346,7 +22415,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>액세스 포인트 네트워크 마스크</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>네트워크를 더 추가할 수 없습니다!</translation>
     </message>
@@ -22627,7 +22696,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>이 일정에 요일을 하나 이상 선택하십시오</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Delete Schedule</source>
         <translation>일정 삭제</translation>
     </message>
@@ -23113,17 +23182,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+9"/>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>List cannot be empty!</source>
         <translation>목록은 비워 둘 수 없습니다!</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location line="-11"/>
         <source>You must add at least one address to the whitelist before enabling this feature</source>
         <translation>이 기능을 활성화하기 전에 허용 목록에 주소를 하나 이상 추가해야 합니다</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Removing this address will disable the IP whitelist feature. Continue?</source>
         <translation>이 주소를 제거하면 IP 허용 목록 기능이 비활성화됩니다. 계속하시겠습니까?</translation>
     </message>
@@ -23369,12 +23438,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+19"/>
-        <location line="+156"/>
+        <location line="+158"/>
         <source>IP Address</source>
         <translation>IP 주소</translation>
     </message>
     <message>
-        <location line="-147"/>
+        <location line="-149"/>
         <source>QPN Portal ID</source>
         <translation>QPN 포털 ID</translation>
     </message>
@@ -23481,7 +23550,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>수동 IP 설정</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>New QPN Portal ID:</source>
         <translation>새 QPN 포털 ID:</translation>
     </message>
@@ -24314,17 +24383,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+10"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Warning</source>
         <translation>경고</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>The repeated absorption time is equal/greater than repeated absorption interval, this results in continuous absorption.</source>
         <translation>반복 흡수 시간이 반복 흡수 간격 이상이므로 흡수가 계속됩니다.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Disable ZI.Var BMS</source>
         <translation>ZI.Var BMS 사용 안 함</translation>
     </message>
@@ -25989,42 +26058,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+5"/>
-        <location line="+55"/>
+        <location line="+59"/>
         <source>IP Address</source>
         <translation>IP 주소</translation>
     </message>
     <message>
-        <location line="-49"/>
-        <location line="+54"/>
+        <location line="-53"/>
+        <location line="+58"/>
         <source>Netmask</source>
         <translation>넷마스크</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <location line="+53"/>
+        <location line="-52"/>
+        <location line="+57"/>
         <source>Gateway</source>
         <translation>게이트웨이</translation>
     </message>
     <message>
-        <location line="-43"/>
-        <location line="+48"/>
+        <location line="-47"/>
+        <location line="+52"/>
         <source>Nameserver</source>
         <translation>네임서버</translation>
     </message>
     <message>
-        <location line="-35"/>
+        <location line="-39"/>
         <source>Manual IP settings</source>
         <translation>수동 IP 설정</translation>
-    </message>
-    <message>
-        <location line="+43"/>
-        <source>OK</source>
-        <translation>확인</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Cancel</source>
-        <translation>취소</translation>
     </message>
 </context>
 <context>
@@ -26206,17 +26265,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+7"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Synchronize</source>
         <translation>동기화</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="-20"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruz 네트워킹</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>Set battery SOC to 100%?</source>
         <translation>배터리 SOC를 100%로 설정하시겠습니까?</translation>
     </message>
@@ -28048,12 +28107,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+29"/>
-        <location line="+150"/>
+        <location line="+151"/>
         <source>System settings sync</source>
         <translation>시스템 설정 동기화</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-132"/>
         <source>Prevent CAN network islanding</source>
         <translation>CAN 네트워크 고립 방지</translation>
     </message>
@@ -28094,7 +28153,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+16"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>Switch phases as group</source>
         <translation>상을 그룹으로 전환</translation>
     </message>
@@ -28809,12 +28868,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>AC 입력 1 전류 제한</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>AC input 2 current limit</source>
         <translation>AC 입력 2 전류 제한</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruz 네트워킹</translation>
     </message>
@@ -29482,7 +29541,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>충전기 단자에서 측정한 배터리 전압이 너무 낮으면 충전기가 시작되지 않도록 하여 배터리 없이 또는 깊이 방전된 배터리로 작동하는 것을 방지합니다.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+42"/>
         <source>Charger will be disabled and battery will stop charging.&lt;br&gt;This is intended for maintenance purposes only.</source>
         <translation>충전기가 비활성화되고 배터리 충전이 중지됩니다.&lt;br&gt;유지 보수 목적으로만 사용하십시오.</translation>
     </message>
@@ -29898,7 +29957,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>PV 트래커 표시</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>While the solar charger will be disabled, charging from the grid is still possible.</source>
         <translation>태양광 충전기가 비활성화되어도 계통에서의 충전은 여전히 가능합니다.</translation>
     </message>
@@ -30272,14 +30331,14 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <location line="+279"/>
-        <location line="+66"/>
+        <location line="+67"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>서비스 보고서</translation>
     </message>
     <message>
-        <location line="-364"/>
+        <location line="-365"/>
         <source>Create a service report to ask for support</source>
         <translation>지원을 요청하기 위한 서비스 보고서 만들기</translation>
     </message>
@@ -30410,17 +30469,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+30"/>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-62"/>
+        <location line="-63"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>QPN 계정을 TamseloConnect 앱에 연결하면 장치에 원격으로 접근할 수 있습니다.</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>QPN 계정 연결을 해제하시겠습니까? 해제하면 장치에 원격으로 접근할 수 없습니다.</translation>
     </message>
@@ -30854,12 +30913,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+7"/>
-        <location line="+57"/>
+        <location line="+58"/>
         <source>Synchronize</source>
         <translation>동기화</translation>
     </message>
     <message>
-        <location line="-44"/>
+        <location line="-45"/>
         <source>Tavok Distributors settings</source>
         <translation>Tavok 분배기 설정</translation>
     </message>
@@ -30869,7 +30928,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>분배기 %1</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Set battery SOC to 100%?</source>
         <translation>배터리 SOC를 100%로 설정하시겠습니까?</translation>
     </message>
@@ -31211,7 +31270,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>부하 출력 상태</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Smart Guldren will be disabled and load will be disconnected.</source>
         <translation>Smart Guldren이 비활성화되고 부하가 분리됩니다.</translation>
     </message>
@@ -31719,9 +31778,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
-        <source>A workbook named %1 already exists. Replace it?</source>
-        <translation>%1이라는 이름의 통합 문서가 이미 있습니다. 바꾸시겠습니까?</translation>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+52"/>
+        <source>A file named %1 already exists. Replace it?</source>
+        <translation>%1(이)라는 파일이 이미 있습니다. 바꾸시겠습니까?</translation>
     </message>
     <message>
         <location line="+48"/>
@@ -31739,7 +31798,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>오류: %1</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Orlin database file</source>
         <translation>Orlin 데이터베이스 파일</translation>
     </message>
@@ -31764,7 +31823,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>xlsx 파일을 다른 이름으로 저장</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Replace file?</source>
         <translation>파일을 바꾸시겠습니까?</translation>
     </message>
@@ -31938,7 +31997,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>%1의 전원이 켜집니다.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>%1 will power off.</source>
         <translation>%1의 전원이 꺼집니다.</translation>
     </message>
@@ -33128,7 +33187,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+2"/>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Synchronize</source>
         <translation>동기화</translation>
     </message>
@@ -33266,33 +33325,33 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="-34"/>
         <location line="+29"/>
         <location line="+68"/>
-        <location line="+55"/>
+        <location line="+56"/>
         <source>Power</source>
         <translation>전력</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location line="-136"/>
         <source>AC Phase L%1</source>
         <translation>AC 상 L%1</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+84"/>
-        <location line="+43"/>
+        <location line="+44"/>
         <location line="+28"/>
         <source>Voltage</source>
         <translation>전압</translation>
     </message>
     <message>
-        <location line="-150"/>
+        <location line="-151"/>
         <location line="+88"/>
-        <location line="+45"/>
+        <location line="+46"/>
         <location line="+23"/>
         <source>Current</source>
         <translation>전류</translation>
     </message>
     <message>
-        <location line="-130"/>
+        <location line="-131"/>
         <source>AC Input (L1)</source>
         <translation>AC 입력(L1)</translation>
     </message>
@@ -33347,7 +33406,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>네트워크 총 전력</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Solar %1</source>
         <translation>태양광 %1</translation>
     </message>
@@ -33484,7 +33543,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>다른 TamseloConnect가 직렬 포트 %1을(를) 사용 중입니다. 그것을 닫은 다음 장치 목록을 새로 고치세요.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>A program of another user of this computer holds the serial port %1. Your account cannot close it: the port is free once that user closes the program or logs out, or once the administrator of this computer ends it. Then refresh the device list.</source>
+        <translation>이 컴퓨터의 다른 사용자의 프로그램이 직렬 포트 %1을(를) 사용하고 있습니다. 사용자 계정으로는 닫을 수 없습니다. 해당 사용자가 프로그램을 닫거나 로그아웃하거나, 이 컴퓨터의 관리자가 종료하면 포트가 비워집니다. 그런 다음 장치 목록을 새로 고치세요.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
         <translation>다른 프로그램이 직렬 포트 %1을(를) 열고 있습니다. 그 프로그램을 닫은 다음 장치 목록을 새로 고치세요.</translation>
     </message>
@@ -33500,7 +33564,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+26"/>
+        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+27"/>
         <source>Gel long life (OPzV)</source>
         <translation>젤 장수명(OPzV)</translation>
     </message>
@@ -33634,12 +33698,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+38"/>
         <source>Disabled</source>
         <translation>사용 안 함</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+18"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>설정할 수 없음: 장치가 한계값을 알려 주지 않았습니다</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Cannot be set: the device has not reported it</source>
         <translation>설정할 수 없음: 장치가 값을 알려 주지 않았습니다</translation>
     </message>
@@ -34335,7 +34404,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>출력 사용</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>The power output will be disabled.</source>
         <translation>전원 출력이 비활성화됩니다.</translation>
     </message>
@@ -34843,7 +34912,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SolarChargerResetHistory</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+17"/>
+        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+18"/>
         <source>Reset history?</source>
         <translation>기록을 재설정하시겠습니까?</translation>
     </message>
@@ -34883,8 +34952,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+2"/>
-        <source>No pay-as-you-go credit</source>
-        <translation>종량제 크레딧 없음</translation>
+        <source>No PayGo credit</source>
+        <translation>PayGo 크레딧 없음</translation>
     </message>
 </context>
 <context>
@@ -34905,7 +34974,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>설정이 저장되지 않음</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Store settings</source>
         <translation>설정 저장</translation>
     </message>
@@ -35016,6 +35085,94 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+8"/>
         <source>Digital Input 2</source>
         <translation>디지털 입력 2</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <location filename="../../src/platform/wholefile/SystemReason.h" line="+19"/>
+        <source>Read-only file system</source>
+        <translation>읽기 전용 파일 시스템</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No space left on device</source>
+        <translation>장치에 남은 공간이 없습니다</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Disk quota exceeded</source>
+        <translation>디스크 할당량을 초과했습니다</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File too large</source>
+        <translation>파일이 너무 큽니다</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Permission denied</source>
+        <translation>권한이 거부되었습니다</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Operation not permitted</source>
+        <translation>허용되지 않는 작업입니다</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No such file or folder</source>
+        <translation>해당 파일이나 폴더가 없습니다</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not a folder</source>
+        <translation>폴더가 아닙니다</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Is a folder</source>
+        <translation>폴더입니다</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File exists</source>
+        <translation>파일이 있습니다</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Folder not empty</source>
+        <translation>폴더가 비어 있지 않습니다</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Input/output error</source>
+        <translation>입력/출력 오류</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File name too long</source>
+        <translation>파일 이름이 너무 깁니다</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Too many levels of symbolic links</source>
+        <translation>심볼릭 링크 단계가 너무 많습니다</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Too many open files</source>
+        <translation>열린 파일이 너무 많습니다</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Device or resource busy</source>
+        <translation>장치나 리소스가 사용 중입니다</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not on the same file system</source>
+        <translation>같은 파일 시스템에 있지 않습니다</translation>
     </message>
 </context>
 <context>
@@ -35482,7 +35639,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+186"/>
         <source>hours</source>
         <translation>시간</translation>
     </message>
@@ -37085,13 +37242,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+10"/>
-        <location line="+79"/>
+        <location line="+81"/>
         <location line="+22"/>
         <source>Save settings to file</source>
         <translation>파일로 설정 저장</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-93"/>
         <source>Share settings</source>
         <translation>설정 공유</translation>
     </message>
@@ -37106,7 +37263,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>기본값으로 재설정</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Restore device?</source>
         <translation>장치를 복원하시겠습니까?</translation>
     </message>
@@ -37116,7 +37273,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>모든 설정이 공장 기본값으로 재설정됩니다.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Replace file?</source>
         <translation>파일을 바꾸시겠습니까?</translation>
     </message>
@@ -37211,7 +37368,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>%1분</translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+118"/>
         <source>January</source>
         <translation>1월</translation>
     </message>
@@ -37330,7 +37487,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VColorDialog</name>
     <message>
-        <location filename="../../qml/base/VColorDialog.qml" line="+158"/>
+        <location filename="../../qml/base/VColorDialog.qml" line="+161"/>
         <source>Saturation</source>
         <translation>채도</translation>
     </message>
@@ -37402,12 +37559,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>지난 일수 선택</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source> days</source>
         <translation> 일</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+20"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>날짜 범위 선택</translation>
@@ -37868,7 +38025,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>인버터 전용</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+81"/>
         <source>The system will return to normal operation, prioritizing renewable energy.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
         <translation>시스템이 재생 에너지를 우선하는 정상 작동으로 돌아갑니다.&lt;br&gt;&lt;br&gt;계속하시겠습니까?</translation>
     </message>
@@ -37895,7 +38052,7 @@ After the charging process is complete, the system will return to normal operati
 충전 과정이 끝나면 시스템이 재생 에너지를 우선하는 정상 작동으로 돌아갑니다.&lt;br&gt;&lt;br&gt;계속하시겠습니까?</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+172"/>
         <source>Input current limit</source>
         <translation>입력 전류 제한</translation>
     </message>
@@ -37912,7 +38069,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 다른 가능한 원인은 &apos;원격에 의해 무시&apos;가 활성화되지 않았거나 어시스턴트가 조정을 막고 있는 것입니다. 설치자에게 구성 확인을 요청하십시오.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source>Mode</source>
         <translation>모드</translation>
     </message>
@@ -38081,15 +38238,48 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     </message>
 </context>
 <context>
+    <name>WriteRefusalLabel</name>
+    <message>
+        <location filename="../../qml/base/WriteRefusalLabel.qml" line="+37"/>
+        <source>The device did not answer the write of %1</source>
+        <translation>장치가 %1 쓰기에 응답하지 않았습니다</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device did not answer the write</source>
+        <translation>장치가 쓰기에 응답하지 않았습니다</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused the value</source>
+        <translation>장치가 값을 거부했습니다</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The device refused %1: it takes at most %2</source>
+        <translation>장치가 %1을(를) 거부했습니다: 최대 %2까지 받습니다</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused %1: it takes at least %2</source>
+        <translation>장치가 %1을(를) 거부했습니다: 최소 %2부터 받습니다</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device refused %1</source>
+        <translation>장치가 %1을(를) 거부했습니다</translation>
+    </message>
+</context>
+<context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+339"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>시트 %1의 임시 파일을 만드는 중 오류: %2</translation>
     </message>
     <message>
-        <location line="+171"/>
-        <location line="+14"/>
+        <location line="+7"/>
+        <location line="+21"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>시트 %1의 임시 파일을 쓰는 중 오류: %2</translation>
     </message>
@@ -38100,29 +38290,45 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>시트 %1의 임시 파일을 읽는 중 오류: %2</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxPart.cpp" line="+47"/>
+        <location filename="../../src/tools/XlsxPart.cpp" line="+58"/>
         <source>Error writing %1 into the xlsx file.</source>
         <translation>xlsx 파일에 %1을(를) 쓰는 중 오류.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
-        <location line="+4"/>
-        <source>Error opening xlsx file for writing.</source>
-        <translation>쓰기 위해 xlsx 파일을 여는 중 오류.</translation>
+        <location line="+2"/>
+        <source>Error writing %1 into the xlsx file: %2</source>
+        <translation>%1을(를) xlsx 파일에 쓰는 중 오류: %2</translation>
     </message>
     <message>
-        <location line="-21"/>
-        <location line="+61"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+48"/>
+        <location line="+87"/>
         <location line="+13"/>
-        <location line="+14"/>
+        <location line="+19"/>
         <source>Xlsx output file not specified.</source>
         <translation>xlsx 출력 파일이 지정되지 않았습니다.</translation>
     </message>
     <message>
-        <location line="-6"/>
-        <location line="+17"/>
+        <location line="-113"/>
+        <source>%1 is a folder. Type a file name for the workbook.</source>
+        <translation>%1은(는) 폴더입니다. 통합 문서의 파일 이름을 입력하세요.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <location line="+10"/>
+        <source>Cannot write into the folder %1: %2</source>
+        <translation>폴더 %1에 쓸 수 없습니다: %2</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <location line="+77"/>
         <source>Error writing the xlsx file.</source>
         <translation>xlsx 파일 쓰기 오류.</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <location line="+19"/>
+        <source>Error writing the xlsx file: %1</source>
+        <translation>xlsx 파일 쓰기 오류: %1</translation>
     </message>
 </context>
 <context>

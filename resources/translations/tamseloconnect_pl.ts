@@ -3294,6 +3294,16 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <translation>Preferencje</translation>
     </message>
     <message>
+        <location line="+11"/>
+        <source>Links opened elsewhere (in a browser or another program) cannot reach this window: %1&lt;br&gt;&lt;br&gt;Each such link opens a window of its own.</source>
+        <translation>Linki otwarte gdzie indziej (w przeglądarce lub innym programie) nie mogą dotrzeć do tego okna: %1&lt;br&gt;&lt;br&gt;Każdy taki link otwiera własne okno.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Links</source>
+        <translation>Linki</translation>
+    </message>
+    <message>
         <location line="+10"/>
         <source>Change profile</source>
         <translation>Zmień profil</translation>
@@ -4004,7 +4014,7 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <translation>Przywróć</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Restore device?</source>
         <translation>Przywrócić urządzenie?</translation>
     </message>
@@ -5198,12 +5208,12 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
     </message>
     <message>
         <location line="+20"/>
-        <location line="+128"/>
+        <location line="+129"/>
         <source>Custom name</source>
         <translation>Nazwa własna</translation>
     </message>
     <message>
-        <location line="-122"/>
+        <location line="-123"/>
         <source>Edit</source>
         <translation>Edytuj</translation>
     </message>
@@ -5268,7 +5278,7 @@ Jeśli ładowarka ma znów pracować samodzielnie, bez sterowania przez BMS, trz
         <translation>Uruchom ponownie</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Store settings</source>
         <translation>Zapisz ustawienia</translation>
     </message>
@@ -5681,7 +5691,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>CardDeviceInfoPvResetDialog</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+30"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+31"/>
         <source>Reset PV short protection</source>
         <translation>Resetuj zabezpieczenie zwarcia PV</translation>
     </message>
@@ -6803,7 +6813,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Usuń</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Remove file</source>
         <translation>Usuń plik</translation>
     </message>
@@ -6831,7 +6841,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Usuń</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Remove file</source>
         <translation>Usuń plik</translation>
     </message>
@@ -8096,7 +8106,7 @@ Bluetooth można ponownie włączyć, </translation>
 <context>
     <name>DialogCertificateFingerprint</name>
     <message>
-        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+21"/>
+        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+22"/>
         <source>The gateway&apos;s certificate has changed</source>
         <translation>Certyfikat bramki uległ zmianie</translation>
     </message>
@@ -8387,7 +8397,7 @@ Bluetooth można ponownie włączyć, </translation>
         <translation>Dostosuj skalibrowaną wartość prądu:</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <source>Reset calibration?</source>
         <translation>Zresetować kalibrację?</translation>
     </message>
@@ -9487,7 +9497,7 @@ hasła</translation>
 <context>
     <name>EVCSNetworkBusyPopup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+26"/>
+        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+28"/>
         <source>Applying network changes, please wait.</source>
         <translation>Stosowanie zmian sieci, proszę czekać.</translation>
     </message>
@@ -9823,12 +9833,12 @@ hasła</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+88"/>
+        <location line="+90"/>
         <source>IP Address</source>
         <translation>Adres IP</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-83"/>
         <source>Add manually</source>
         <translation>Dodaj ręcznie</translation>
     </message>
@@ -10046,7 +10056,7 @@ hasła</translation>
     </message>
     <message>
         <location line="+30"/>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>Reset energy counters</source>
         <translation>Resetuj liczniki energii</translation>
     </message>
@@ -10084,7 +10094,7 @@ hasła</translation>
         <translation>Ręczne ustawienia IP</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+24"/>
         <source>Be aware of changes in the network configuration could cause the device will be permanently unreachable.</source>
         <translation>Pamiętaj, że zmiany konfiguracji sieci mogą sprawić, że urządzenie będzie trwale nieosiągalne.</translation>
     </message>
@@ -10104,7 +10114,7 @@ hasła</translation>
         <translation>Bramka</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Enable the DHCP?</source>
         <translation>Włączyć DHCP?</translation>
     </message>
@@ -10880,7 +10890,7 @@ hasła</translation>
         <translation>Monitoruj napięcie PE–N</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
         <translation>Wyłączenie monitorowania napięcia PE–N może skutkować niebezpiecznym napięciem na obudowach urządzeń elektrycznych, gdy Dorva QF jest podłączony do sieci.&lt;br&gt;&lt;br&gt;Wyłączenie monitorowania napięcia PE–N może być przydatne w instalacjach z nieoptymalnym uziemieniem, np. z powodu długich kabli lub złych warunków uziemienia.</translation>
     </message>
@@ -10900,7 +10910,7 @@ hasła</translation>
         <translation>Wejście AC 2</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Over voltage U&gt;</source>
         <translation>Przepięcie U&gt;</translation>
     </message>
@@ -11548,7 +11558,7 @@ hasła</translation>
         <translation>Resetuj historię</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Reset history?</source>
         <translation>Zresetować historię?</translation>
     </message>
@@ -11556,6 +11566,14 @@ hasła</translation>
         <location line="+2"/>
         <source>History data is important to diagnose possible battery problems. &lt;br&gt;&lt;b&gt;Do not clear the history unless the battery bank is replaced.&lt;/b&gt;</source>
         <translation>Dane historii są ważne przy diagnozowaniu ewentualnych problemów z akumulatorem. &lt;br&gt;&lt;b&gt;Nie czyść historii, chyba że bank akumulatorów zostanie wymieniony.&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>IconValueRowSpinBox</name>
+    <message>
+        <location filename="../../qml/base/IconValueRowSpinBox.qml" line="+130"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Nie można ustawić: urządzenie nie podało swoich limitów</translation>
     </message>
 </context>
 <context>
@@ -13260,6 +13278,19 @@ hasła</translation>
     </message>
 </context>
 <context>
+    <name>KxSerialLine</name>
+    <message>
+        <location filename="../../src/platform/serialport/KxSerialLine.cpp" line="+80"/>
+        <source>Unsupported baud rate %1</source>
+        <translation>Nieobsługiwana prędkość transmisji %1</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>A serial line is opened by its opener</source>
+        <translation>Linię szeregową otwiera jej otwieracz</translation>
+    </message>
+</context>
+<context>
     <name>KxbusError</name>
     <message>
         <location filename="../../src/app/shell/KxbusError.cpp" line="+11"/>
@@ -13391,7 +13422,7 @@ hasła</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+287"/>
         <source>Devices</source>
         <translation>Urządzenia</translation>
     </message>
@@ -13413,7 +13444,12 @@ hasła</translation>
         <translation>Otwórz plik ustawień</translation>
     </message>
     <message>
-        <location line="-39"/>
+        <location line="-87"/>
+        <source>No web browser could be opened on this computer. The page is at:</source>
+        <translation>Nie udało się otworzyć przeglądarki internetowej na tym komputerze. Strona znajduje się pod adresem:</translation>
+    </message>
+    <message>
+        <location line="+48"/>
         <source>TamseloConnect settings file (*.vozo)</source>
         <translation>Plik ustawień TamseloConnect (*.vozo)</translation>
     </message>
@@ -13446,12 +13482,12 @@ hasła</translation>
         <translation>Menedżer plików ustawień</translation>
     </message>
     <message>
-        <location line="-136"/>
+        <location line="-142"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Ten plik ustawień zawiera ustawienia kilku produktów (%1). Urządzenie demonstracyjne można otworzyć tylko z pliku jednego produktu.</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+52"/>
         <source>Error loading file:</source>
         <translation>Błąd ładowania pliku:</translation>
     </message>
@@ -13466,7 +13502,7 @@ hasła</translation>
         <translation>Plik utworzono dla produktu ze starszą wersją oprogramowania, która nie obsługuje poniższych ustawień. Sprawdź je przed zastosowaniem zmian.</translation>
     </message>
     <message>
-        <location line="+184"/>
+        <location line="+192"/>
         <source>Show onboarding</source>
         <translation>Pokaż wprowadzenie</translation>
     </message>
@@ -13725,6 +13761,34 @@ hasła</translation>
         <location line="+16"/>
         <source>Auto</source>
         <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>LinkHandOff</name>
+    <message>
+        <location filename="../../src/app/link/LinkHandOff.cpp" line="+70"/>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>Nie można użyć folderu %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is not a folder.</source>
+        <translation>%1 nie jest folderem.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>Folder %1 należy do innego użytkownika.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The folder %1 is open to other users.</source>
+        <translation>Folder %1 jest dostępny dla innych użytkowników.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Nothing could listen at %1: %2.</source>
+        <translation>Nie można nasłuchiwać na %1: %2.</translation>
     </message>
 </context>
 <context>
@@ -14111,7 +14175,7 @@ hasła</translation>
         <translation>Zamknąć TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>Close anyway</source>
         <translation>Zamknij mimo to</translation>
     </message>
@@ -14230,7 +14294,7 @@ hasła</translation>
 <context>
     <name>Onboarding</name>
     <message>
-        <location filename="../../qml/shell/Onboarding.qml" line="+92"/>
+        <location filename="../../qml/shell/Onboarding.qml" line="+93"/>
         <source>next</source>
         <translation>dalej</translation>
     </message>
@@ -14590,7 +14654,7 @@ hasła</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+54"/>
         <source>Remote console</source>
         <translation>Zdalna konsola</translation>
     </message>
@@ -15591,7 +15655,7 @@ hasła</translation>
         <translation>Przywróć</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore all test statuses?</source>
         <translation>Przywrócić wszystkie stany testów?</translation>
     </message>
@@ -15930,7 +15994,7 @@ hasła</translation>
         <translation>Stan sieci – VSense</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+61"/>
         <source>Restore device?</source>
         <translation>Przywrócić urządzenie?</translation>
     </message>
@@ -15984,7 +16048,7 @@ hasła</translation>
         <translation>Przywróć</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore device?</source>
         <translation>Przywrócić urządzenie?</translation>
     </message>
@@ -16103,7 +16167,7 @@ hasła</translation>
         <translation>Identyfikuj</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Restore device?</source>
         <translation>Przywrócić urządzenie?</translation>
     </message>
@@ -16255,6 +16319,11 @@ hasła</translation>
         <location line="+82"/>
         <source>Indexing devices…</source>
         <translation>Indeksowanie urządzeń…</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>No demo product found</source>
+        <translation>Nie znaleziono produktu demonstracyjnego</translation>
     </message>
 </context>
 <context>
@@ -16715,7 +16784,7 @@ hasła</translation>
         <translation>Nieprawidłowy lub niedostępny plik</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+467"/>
+        <location filename="../../qml/js/Utils.js" line="+464"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Wybrany plik jest większy niż %1 MiB, najwięcej, ile może mieć plik oprogramowania sprzętowego tego rodzaju. Nie można przeprowadzić aktualizacji.</translation>
     </message>
@@ -16858,7 +16927,7 @@ hasła</translation>
 <context>
     <name>PageGraphs</name>
     <message>
-        <location filename="../../qml/trends/PageGraphs.qml" line="+128"/>
+        <location filename="../../qml/trends/PageGraphs.qml" line="+129"/>
         <location line="+9"/>
         <source>Clear data</source>
         <translation>Wyczyść dane</translation>
@@ -17323,7 +17392,7 @@ hasła</translation>
         <translation>Resetuj historię</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Reset history?</source>
         <translation>Zresetować historię?</translation>
     </message>
@@ -17346,7 +17415,7 @@ hasła</translation>
         <translation>Dziś</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+173"/>
         <source>Reset history?</source>
         <translation>Zresetować historię?</translation>
     </message>
@@ -18796,7 +18865,7 @@ hasła</translation>
         <translation>Wyjście domowe</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Hibernate mode switches off the device, to switch it on press the physical button for five seconds.</source>
         <translation>Tryb hibernacji wyłącza urządzenie; aby je włączyć, przytrzymaj fizyczny przycisk przez pięć sekund.</translation>
     </message>
@@ -19033,7 +19102,7 @@ hasła</translation>
         <translation>Stan balansu ogniw</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Clear trend data?</source>
         <translation>Wyczyścić dane trendów?</translation>
     </message>
@@ -19191,7 +19260,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 Przejdź do strony ustawień i ustaw typ bezpiecznika, aby zobaczyć prąd ładowania.</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>Status</source>
         <translation>Stan</translation>
     </message>
@@ -19940,12 +20009,12 @@ Przejdź do strony ustawień i ustaw typ bezpiecznika, aby zobaczyć prąd łado
     </message>
     <message>
         <location line="+9"/>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Synchronize</source>
         <translation>Synchronizuj</translation>
     </message>
     <message>
-        <location line="-18"/>
+        <location line="-19"/>
         <source>Zero current calibration</source>
         <translation>Kalibracja zera prądu</translation>
     </message>
@@ -19955,12 +20024,12 @@ Przejdź do strony ustawień i ustaw typ bezpiecznika, aby zobaczyć prąd łado
         <translation>Kalibruj</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Ustawić SOC akumulatora na 100%?</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Calibrate zero current?</source>
         <translation>Skalibrować zero prądu?</translation>
     </message>
@@ -20265,7 +20334,7 @@ Przejdź do strony ustawień i ustaw typ bezpiecznika, aby zobaczyć prąd łado
         <translation>Wyczyść dane historii</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Aux input mode</source>
         <translation>Tryb wejścia pomocniczego</translation>
     </message>
@@ -20555,7 +20624,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Konfiguracja sieci</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+45"/>
         <source>This device has been successfully configured and is transmitting data.</source>
         <translation>To urządzenie zostało skonfigurowane i przesyła dane.</translation>
     </message>
@@ -20584,12 +20653,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     <message>
         <location filename="../../qml/compactbms/PageSettingsBmsControl.qml" line="+17"/>
         <location line="+14"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>BMS control</source>
         <translation>Sterowanie BMS</translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-30"/>
         <source>BMS controlled</source>
         <translation>Sterowane przez BMS</translation>
     </message>
@@ -20609,7 +20678,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Resetuj</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Reset the BMS control if the system configuration has changed in such way that does not require a BMS anymore.&lt;br&gt;&lt;br&gt;BMS control will be enabled automatically when a BMS is detected.</source>
         <translation>Zresetuj sterowanie BMS, jeśli konfiguracja systemu zmieniła się tak, że BMS nie jest już potrzebny.&lt;br&gt;&lt;br&gt;Sterowanie BMS zostanie włączone automatycznie po wykryciu BMS.</translation>
     </message>
@@ -20828,7 +20897,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PageSettingsBuckBoostAlternator</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+23"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+29"/>
         <location line="+12"/>
         <source>Alternator settings</source>
         <translation>Ustawienia alternatora</translation>
@@ -20859,7 +20928,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Włącz ograniczanie zależne od alternatora</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Low speed</source>
         <translation>Niska prędkość</translation>
     </message>
@@ -20874,7 +20943,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Włącz ograniczanie zależne od prędkości</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Max speed</source>
         <translation>Maks. prędkość</translation>
     </message>
@@ -20899,7 +20968,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Włącz ograniczanie zależne od temperatury</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Off temp</source>
         <translation>Temp. wyłączenia</translation>
     </message>
@@ -22009,12 +22078,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+5"/>
-        <location line="+91"/>
+        <location line="+92"/>
         <source>Reboot</source>
         <translation>Uruchom ponownie</translation>
     </message>
     <message>
-        <location line="-52"/>
+        <location line="-53"/>
         <source>Disabled</source>
         <translation>Wyłączone</translation>
     </message>
@@ -22094,7 +22163,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Anuluj</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Are you sure you want to reboot the EVCS?</source>
         <translation>Czy na pewno chcesz ponownie uruchomić EVCS?</translation>
     </message>
@@ -22195,12 +22264,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+154"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>Adres IP</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-222"/>
         <source>WiFi settings</source>
         <translation>Ustawienia Wi-Fi</translation>
     </message>
@@ -22350,7 +22419,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Maska sieci punktu dostępu</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Nie można dodać kolejnej sieci!</translation>
     </message>
@@ -22631,7 +22700,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Wybierz co najmniej jeden dzień tygodnia dla tego harmonogramu</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Delete Schedule</source>
         <translation>Usuń harmonogram</translation>
     </message>
@@ -23117,17 +23186,17 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+9"/>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>List cannot be empty!</source>
         <translation>Lista nie może być pusta!</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location line="-11"/>
         <source>You must add at least one address to the whitelist before enabling this feature</source>
         <translation>Przed włączeniem tej funkcji trzeba dodać do białej listy co najmniej jeden adres</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Removing this address will disable the IP whitelist feature. Continue?</source>
         <translation>Usunięcie tego adresu wyłączy funkcję białej listy IP. Kontynuować?</translation>
     </message>
@@ -23373,12 +23442,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+19"/>
-        <location line="+156"/>
+        <location line="+158"/>
         <source>IP Address</source>
         <translation>Adres IP</translation>
     </message>
     <message>
-        <location line="-147"/>
+        <location line="-149"/>
         <source>QPN Portal ID</source>
         <translation>ID portalu QPN</translation>
     </message>
@@ -23485,7 +23554,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Ręczne ustawienia IP</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>New QPN Portal ID:</source>
         <translation>Nowe ID portalu QPN:</translation>
     </message>
@@ -24318,17 +24387,17 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+10"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Warning</source>
         <translation>Ostrzeżenie</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>The repeated absorption time is equal/greater than repeated absorption interval, this results in continuous absorption.</source>
         <translation>Czas powtarzanej absorpcji jest równy lub dłuższy od interwału powtarzanej absorpcji, co skutkuje ciągłą absorpcją.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Disable ZI.Var BMS</source>
         <translation>Wyłącz BMS ZI.Var</translation>
     </message>
@@ -25993,42 +26062,32 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+5"/>
-        <location line="+55"/>
+        <location line="+59"/>
         <source>IP Address</source>
         <translation>Adres IP</translation>
     </message>
     <message>
-        <location line="-49"/>
-        <location line="+54"/>
+        <location line="-53"/>
+        <location line="+58"/>
         <source>Netmask</source>
         <translation>Maska sieci</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <location line="+53"/>
+        <location line="-52"/>
+        <location line="+57"/>
         <source>Gateway</source>
         <translation>Bramka</translation>
     </message>
     <message>
-        <location line="-43"/>
-        <location line="+48"/>
+        <location line="-47"/>
+        <location line="+52"/>
         <source>Nameserver</source>
         <translation>Serwer nazw</translation>
     </message>
     <message>
-        <location line="-35"/>
+        <location line="-39"/>
         <source>Manual IP settings</source>
         <translation>Ręczne ustawienia IP</translation>
-    </message>
-    <message>
-        <location line="+43"/>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Cancel</source>
-        <translation>Anuluj</translation>
     </message>
 </context>
 <context>
@@ -26210,17 +26269,17 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+7"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Synchronize</source>
         <translation>Synchronizuj</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="-20"/>
         <source>DA.Raruz networking</source>
         <translation>Sieć DA.Raruz</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Ustawić SOC akumulatora na 100%?</translation>
     </message>
@@ -28052,12 +28111,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+29"/>
-        <location line="+150"/>
+        <location line="+151"/>
         <source>System settings sync</source>
         <translation>Synchronizacja ustawień systemu</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-132"/>
         <source>Prevent CAN network islanding</source>
         <translation>Zapobiegaj wyspowaniu sieci CAN</translation>
     </message>
@@ -28098,7 +28157,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+16"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>Switch phases as group</source>
         <translation>Przełączaj fazy grupowo</translation>
     </message>
@@ -28813,12 +28872,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Limit prądu wejścia AC 1</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>AC input 2 current limit</source>
         <translation>Limit prądu wejścia AC 2</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>DA.Raruz networking</source>
         <translation>Sieć DA.Raruz</translation>
     </message>
@@ -29486,7 +29545,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Zapobiega uruchomieniu ładowarki, gdy napięcie akumulatora mierzone na jej zaciskach jest za niskie, co chroni przed pracą bez akumulatora lub z głęboko rozładowanym akumulatorem.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+42"/>
         <source>Charger will be disabled and battery will stop charging.&lt;br&gt;This is intended for maintenance purposes only.</source>
         <translation>Ładowarka zostanie wyłączona, a akumulator przestanie się ładować.&lt;br&gt;Służy to wyłącznie do celów konserwacyjnych.</translation>
     </message>
@@ -29902,7 +29961,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Widoczność trackerów PV</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>While the solar charger will be disabled, charging from the grid is still possible.</source>
         <translation>Gdy regulator solarny będzie wyłączony, ładowanie z sieci będzie nadal możliwe.</translation>
     </message>
@@ -30276,14 +30335,14 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     <message>
         <location line="+8"/>
         <location line="+279"/>
-        <location line="+66"/>
+        <location line="+67"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>Raport serwisowy</translation>
     </message>
     <message>
-        <location line="-364"/>
+        <location line="-365"/>
         <source>Create a service report to ask for support</source>
         <translation>Utwórz raport serwisowy, aby poprosić o pomoc</translation>
     </message>
@@ -30414,17 +30473,17 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+30"/>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-62"/>
+        <location line="-63"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>Połączenie konta QPN z aplikacją TamseloConnect umożliwia zdalny dostęp do urządzeń.</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Czy na pewno chcesz odłączyć konto QPN? Nie będziesz wtedy mieć zdalnego dostępu do urządzeń.</translation>
     </message>
@@ -30858,12 +30917,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+7"/>
-        <location line="+57"/>
+        <location line="+58"/>
         <source>Synchronize</source>
         <translation>Synchronizuj</translation>
     </message>
     <message>
-        <location line="-44"/>
+        <location line="-45"/>
         <source>Tavok Distributors settings</source>
         <translation>Ustawienia dystrybutorów Tavok</translation>
     </message>
@@ -30873,7 +30932,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Dystrybutor %1</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Ustawić SOC akumulatora na 100%?</translation>
     </message>
@@ -31215,7 +31274,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Stan wyjścia obciążenia</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Smart Guldren will be disabled and load will be disconnected.</source>
         <translation>Smart Guldren zostanie wyłączony, a obciążenie odłączone.</translation>
     </message>
@@ -31723,9 +31782,9 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
-        <source>A workbook named %1 already exists. Replace it?</source>
-        <translation>Skoroszyt o nazwie %1 już istnieje. Zastąpić go?</translation>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+52"/>
+        <source>A file named %1 already exists. Replace it?</source>
+        <translation>Plik o nazwie %1 już istnieje. Zastąpić go?</translation>
     </message>
     <message>
         <location line="+48"/>
@@ -31743,7 +31802,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Błąd: %1</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Orlin database file</source>
         <translation>Plik bazy danych Orlin</translation>
     </message>
@@ -31768,7 +31827,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Zapisz plik xlsx jako</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Replace file?</source>
         <translation>Zastąpić plik?</translation>
     </message>
@@ -31942,7 +32001,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>%1 włączy się.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>%1 will power off.</source>
         <translation>%1 wyłączy się.</translation>
     </message>
@@ -33132,7 +33191,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+2"/>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Synchronize</source>
         <translation>Synchronizuj</translation>
     </message>
@@ -33270,33 +33329,33 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <location line="-34"/>
         <location line="+29"/>
         <location line="+68"/>
-        <location line="+55"/>
+        <location line="+56"/>
         <source>Power</source>
         <translation>Moc</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location line="-136"/>
         <source>AC Phase L%1</source>
         <translation>Faza AC L%1</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+84"/>
-        <location line="+43"/>
+        <location line="+44"/>
         <location line="+28"/>
         <source>Voltage</source>
         <translation>Napięcie</translation>
     </message>
     <message>
-        <location line="-150"/>
+        <location line="-151"/>
         <location line="+88"/>
-        <location line="+45"/>
+        <location line="+46"/>
         <location line="+23"/>
         <source>Current</source>
         <translation>Prąd</translation>
     </message>
     <message>
-        <location line="-130"/>
+        <location line="-131"/>
         <source>AC Input (L1)</source>
         <translation>Wejście AC (L1)</translation>
     </message>
@@ -33351,7 +33410,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Łączna moc sieci</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Solar %1</source>
         <translation>Solar %1</translation>
     </message>
@@ -33488,7 +33547,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Inna kopia TamseloConnect używa portu szeregowego %1. Zamknij ją, a następnie odśwież listę urządzeń.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>A program of another user of this computer holds the serial port %1. Your account cannot close it: the port is free once that user closes the program or logs out, or once the administrator of this computer ends it. Then refresh the device list.</source>
+        <translation>Program innego użytkownika tego komputera zajmuje port szeregowy %1. Twoje konto nie może go zamknąć: port zwolni się, gdy ten użytkownik zamknie program lub się wyloguje albo gdy administrator tego komputera go zakończy. Następnie odśwież listę urządzeń.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
         <translation>Inny program ma otwarty port szeregowy %1. Zamknij ten program, a następnie odśwież listę urządzeń.</translation>
     </message>
@@ -33504,7 +33568,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SettingItemBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+26"/>
+        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+27"/>
         <source>Gel long life (OPzV)</source>
         <translation>Żelowy long life (OPzV)</translation>
     </message>
@@ -33638,12 +33702,17 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+38"/>
         <source>Disabled</source>
         <translation>Wyłączone</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+18"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Nie można ustawić: urządzenie nie podało swoich limitów</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Cannot be set: the device has not reported it</source>
         <translation>Nie można ustawić: urządzenie nie podało wartości</translation>
     </message>
@@ -34339,7 +34408,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Wyjście włączone</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>The power output will be disabled.</source>
         <translation>Wyjście mocy zostanie wyłączone.</translation>
     </message>
@@ -34847,7 +34916,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>SolarChargerResetHistory</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+17"/>
+        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+18"/>
         <source>Reset history?</source>
         <translation>Zresetować historię?</translation>
     </message>
@@ -34887,8 +34956,8 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+2"/>
-        <source>No pay-as-you-go credit</source>
-        <translation>Brak środków pay-as-you-go</translation>
+        <source>No PayGo credit</source>
+        <translation>Brak środków PayGo</translation>
     </message>
 </context>
 <context>
@@ -34909,7 +34978,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Ustawienia nie zostały zapisane</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Store settings</source>
         <translation>Zapisz ustawienia</translation>
     </message>
@@ -35020,6 +35089,94 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <location line="+8"/>
         <source>Digital Input 2</source>
         <translation>Wejście cyfrowe 2</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <location filename="../../src/platform/wholefile/SystemReason.h" line="+19"/>
+        <source>Read-only file system</source>
+        <translation>System plików tylko do odczytu</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No space left on device</source>
+        <translation>Brak wolnego miejsca na urządzeniu</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Disk quota exceeded</source>
+        <translation>Przekroczony limit dyskowy</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File too large</source>
+        <translation>Plik jest za duży</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Permission denied</source>
+        <translation>Brak dostępu</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Operation not permitted</source>
+        <translation>Operacja niedozwolona</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No such file or folder</source>
+        <translation>Nie ma takiego pliku ani folderu</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not a folder</source>
+        <translation>To nie jest folder</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Is a folder</source>
+        <translation>Jest folderem</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File exists</source>
+        <translation>Plik istnieje</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Folder not empty</source>
+        <translation>Folder nie jest pusty</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Input/output error</source>
+        <translation>Błąd wejścia/wyjścia</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File name too long</source>
+        <translation>Nazwa pliku jest za długa</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Too many levels of symbolic links</source>
+        <translation>Zbyt wiele poziomów dowiązań symbolicznych</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Too many open files</source>
+        <translation>Zbyt wiele otwartych plików</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Device or resource busy</source>
+        <translation>Urządzenie lub zasób jest zajęty</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not on the same file system</source>
+        <translation>Nie w tym samym systemie plików</translation>
     </message>
 </context>
 <context>
@@ -35486,7 +35643,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+186"/>
         <source>hours</source>
         <translation>godziny</translation>
     </message>
@@ -37089,13 +37246,13 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
     </message>
     <message>
         <location line="+10"/>
-        <location line="+79"/>
+        <location line="+81"/>
         <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Zapisz ustawienia do pliku</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-93"/>
         <source>Share settings</source>
         <translation>Udostępnij ustawienia</translation>
     </message>
@@ -37110,7 +37267,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Przywróć domyślne</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Restore device?</source>
         <translation>Przywrócić urządzenie?</translation>
     </message>
@@ -37120,7 +37277,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Wszystkie ustawienia zostaną przywrócone do fabrycznych.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Replace file?</source>
         <translation>Zastąpić plik?</translation>
     </message>
@@ -37215,7 +37372,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>%1 min</translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+118"/>
         <source>January</source>
         <translation>Styczeń</translation>
     </message>
@@ -37334,7 +37491,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
 <context>
     <name>VColorDialog</name>
     <message>
-        <location filename="../../qml/base/VColorDialog.qml" line="+158"/>
+        <location filename="../../qml/base/VColorDialog.qml" line="+161"/>
         <source>Saturation</source>
         <translation>Nasycenie</translation>
     </message>
@@ -37406,12 +37563,12 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Wybierz minione dni</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source> days</source>
         <translation> dni</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+20"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Wybierz zakres dat</translation>
@@ -37872,7 +38029,7 @@ Dodaj Quiltar, monitor akumulatora Zcm lub regulator solarny MPPT do tej samej s
         <translation>Tylko falownik</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+81"/>
         <source>The system will return to normal operation, prioritizing renewable energy.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
         <translation>System wróci do normalnej pracy z priorytetem dla energii odnawialnej.&lt;br&gt;&lt;br&gt;Czy chcesz kontynuować?</translation>
     </message>
@@ -37899,7 +38056,7 @@ After the charging process is complete, the system will return to normal operati
 Po zakończeniu ładowania system wróci do normalnej pracy z priorytetem dla energii odnawialnej.&lt;br&gt;&lt;br&gt;Czy chcesz kontynuować?</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+172"/>
         <source>Input current limit</source>
         <translation>Limit prądu wejściowego</translation>
     </message>
@@ -37916,7 +38073,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub asystent blokuje regulację. Skontaktuj się z instalatorem, aby sprawdzić konfigurację.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source>Mode</source>
         <translation>Tryb</translation>
     </message>
@@ -38085,15 +38242,48 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
     </message>
 </context>
 <context>
+    <name>WriteRefusalLabel</name>
+    <message>
+        <location filename="../../qml/base/WriteRefusalLabel.qml" line="+37"/>
+        <source>The device did not answer the write of %1</source>
+        <translation>Urządzenie nie odpowiedziało na zapis %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device did not answer the write</source>
+        <translation>Urządzenie nie odpowiedziało na zapis</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused the value</source>
+        <translation>Urządzenie odrzuciło wartość</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The device refused %1: it takes at most %2</source>
+        <translation>Urządzenie odrzuciło %1: przyjmuje najwyżej %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused %1: it takes at least %2</source>
+        <translation>Urządzenie odrzuciło %1: przyjmuje co najmniej %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device refused %1</source>
+        <translation>Urządzenie odrzuciło %1</translation>
+    </message>
+</context>
+<context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+339"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Błąd tworzenia pliku tymczasowego dla arkusza %1: %2</translation>
     </message>
     <message>
-        <location line="+171"/>
-        <location line="+14"/>
+        <location line="+7"/>
+        <location line="+21"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Błąd zapisu pliku tymczasowego arkusza %1: %2</translation>
     </message>
@@ -38104,29 +38294,45 @@ Inne możliwe przyczyny: opcja „Nadpisywany zdalnie” nie jest włączona lub
         <translation>Błąd odczytu pliku tymczasowego arkusza %1: %2</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxPart.cpp" line="+47"/>
+        <location filename="../../src/tools/XlsxPart.cpp" line="+58"/>
         <source>Error writing %1 into the xlsx file.</source>
         <translation>Błąd zapisu %1 do pliku xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
-        <location line="+4"/>
-        <source>Error opening xlsx file for writing.</source>
-        <translation>Błąd otwarcia pliku xlsx do zapisu.</translation>
+        <location line="+2"/>
+        <source>Error writing %1 into the xlsx file: %2</source>
+        <translation>Błąd zapisu %1 do pliku xlsx: %2</translation>
     </message>
     <message>
-        <location line="-21"/>
-        <location line="+61"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+48"/>
+        <location line="+87"/>
         <location line="+13"/>
-        <location line="+14"/>
+        <location line="+19"/>
         <source>Xlsx output file not specified.</source>
         <translation>Nie określono wyjściowego pliku xlsx.</translation>
     </message>
     <message>
-        <location line="-6"/>
-        <location line="+17"/>
+        <location line="-113"/>
+        <source>%1 is a folder. Type a file name for the workbook.</source>
+        <translation>%1 jest folderem. Wpisz nazwę pliku skoroszytu.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <location line="+10"/>
+        <source>Cannot write into the folder %1: %2</source>
+        <translation>Nie można zapisywać w folderze %1: %2</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <location line="+77"/>
         <source>Error writing the xlsx file.</source>
         <translation>Błąd zapisu pliku xlsx.</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <location line="+19"/>
+        <source>Error writing the xlsx file: %1</source>
+        <translation>Błąd zapisu pliku xlsx: %1</translation>
     </message>
 </context>
 <context>

@@ -3294,6 +3294,16 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Настройки программы</translation>
     </message>
     <message>
+        <location line="+11"/>
+        <source>Links opened elsewhere (in a browser or another program) cannot reach this window: %1&lt;br&gt;&lt;br&gt;Each such link opens a window of its own.</source>
+        <translation>Ссылки, открытые в другом месте (в браузере или другой программе), не могут попасть в это окно: %1&lt;br&gt;&lt;br&gt;Каждая такая ссылка открывает собственное окно.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Links</source>
+        <translation>Ссылки</translation>
+    </message>
+    <message>
         <location line="+10"/>
         <source>Change profile</source>
         <translation>Сменить профиль</translation>
@@ -4004,7 +4014,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Восстановить</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Restore device?</source>
         <translation>Восстановить устройство?</translation>
     </message>
@@ -5198,12 +5208,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
     <message>
         <location line="+20"/>
-        <location line="+128"/>
+        <location line="+129"/>
         <source>Custom name</source>
         <translation>Своё имя</translation>
     </message>
     <message>
-        <location line="-122"/>
+        <location line="-123"/>
         <source>Edit</source>
         <translation>Изменить</translation>
     </message>
@@ -5268,7 +5278,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Перезапустить</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Store settings</source>
         <translation>Сохранить настройки</translation>
     </message>
@@ -5681,7 +5691,7 @@ Bluetooth можно включить снова, </translation>
 <context>
     <name>CardDeviceInfoPvResetDialog</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+30"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+31"/>
         <source>Reset PV short protection</source>
         <translation>Сбросить защиту PV от КЗ</translation>
     </message>
@@ -6803,7 +6813,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Удалить</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Remove file</source>
         <translation>Удалить файл</translation>
     </message>
@@ -6831,7 +6841,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Удалить</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Remove file</source>
         <translation>Удалить файл</translation>
     </message>
@@ -8096,7 +8106,7 @@ Bluetooth можно включить снова, </translation>
 <context>
     <name>DialogCertificateFingerprint</name>
     <message>
-        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+21"/>
+        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+22"/>
         <source>The gateway&apos;s certificate has changed</source>
         <translation>Сертификат шлюза изменился</translation>
     </message>
@@ -8387,7 +8397,7 @@ Bluetooth можно включить снова, </translation>
         <translation>Скорректируйте калиброванное значение тока:</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <source>Reset calibration?</source>
         <translation>Сбросить калибровку?</translation>
     </message>
@@ -9487,7 +9497,7 @@ a password</source>
 <context>
     <name>EVCSNetworkBusyPopup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+26"/>
+        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+28"/>
         <source>Applying network changes, please wait.</source>
         <translation>Применение сетевых изменений, подождите.</translation>
     </message>
@@ -9823,12 +9833,12 @@ a password</source>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+88"/>
+        <location line="+90"/>
         <source>IP Address</source>
         <translation>IP-адрес</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-83"/>
         <source>Add manually</source>
         <translation>Добавить вручную</translation>
     </message>
@@ -10046,7 +10056,7 @@ a password</source>
     </message>
     <message>
         <location line="+30"/>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>Reset energy counters</source>
         <translation>Сбросить счётчики энергии</translation>
     </message>
@@ -10084,7 +10094,7 @@ a password</source>
         <translation>Ручные настройки IP</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+24"/>
         <source>Be aware of changes in the network configuration could cause the device will be permanently unreachable.</source>
         <translation>Помните, что изменения сетевой конфигурации могут сделать устройство навсегда недоступным.</translation>
     </message>
@@ -10104,7 +10114,7 @@ a password</source>
         <translation>Шлюз</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Enable the DHCP?</source>
         <translation>Включить DHCP?</translation>
     </message>
@@ -10880,7 +10890,7 @@ a password</source>
         <translation>Контролировать напряжение между PE и нейтралью</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
         <translation>Отключение контроля напряжения между PE и нейтралью может привести к опасному напряжению на корпусах электроприборов, когда Dorva QF подключён к сети.&lt;br&gt;&lt;br&gt;Отключение контроля напряжения между PE и нейтралью может быть полезно в установках с неоптимальным заземлением, например из-за длинных кабелей или плохих условий заземления.</translation>
     </message>
@@ -10900,7 +10910,7 @@ a password</source>
         <translation>Вход AC 2</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Over voltage U&gt;</source>
         <translation>Перенапряжение U&gt;</translation>
     </message>
@@ -11548,7 +11558,7 @@ a password</source>
         <translation>Сбросить историю</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Reset history?</source>
         <translation>Сбросить историю?</translation>
     </message>
@@ -11556,6 +11566,14 @@ a password</source>
         <location line="+2"/>
         <source>History data is important to diagnose possible battery problems. &lt;br&gt;&lt;b&gt;Do not clear the history unless the battery bank is replaced.&lt;/b&gt;</source>
         <translation>Данные истории важны для диагностики возможных проблем батареи. &lt;br&gt;&lt;b&gt;Не очищайте историю, если банк батарей не заменяется.&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>IconValueRowSpinBox</name>
+    <message>
+        <location filename="../../qml/base/IconValueRowSpinBox.qml" line="+130"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Нельзя задать: устройство не сообщило свои пределы</translation>
     </message>
 </context>
 <context>
@@ -13260,6 +13278,19 @@ a password</source>
     </message>
 </context>
 <context>
+    <name>KxSerialLine</name>
+    <message>
+        <location filename="../../src/platform/serialport/KxSerialLine.cpp" line="+80"/>
+        <source>Unsupported baud rate %1</source>
+        <translation>Неподдерживаемая скорость передачи %1</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>A serial line is opened by its opener</source>
+        <translation>Последовательную линию открывает её открыватель</translation>
+    </message>
+</context>
+<context>
     <name>KxbusError</name>
     <message>
         <location filename="../../src/app/shell/KxbusError.cpp" line="+11"/>
@@ -13391,7 +13422,7 @@ a password</source>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+287"/>
         <source>Devices</source>
         <translation>Устройства</translation>
     </message>
@@ -13413,7 +13444,12 @@ a password</source>
         <translation>Открыть файл настроек</translation>
     </message>
     <message>
-        <location line="-39"/>
+        <location line="-87"/>
+        <source>No web browser could be opened on this computer. The page is at:</source>
+        <translation>Не удалось открыть веб-браузер на этом компьютере. Страница находится по адресу:</translation>
+    </message>
+    <message>
+        <location line="+48"/>
         <source>TamseloConnect settings file (*.vozo)</source>
         <translation>Файл настроек TamseloConnect (*.vozo)</translation>
     </message>
@@ -13446,12 +13482,12 @@ a password</source>
         <translation>Диспетчер файлов настроек</translation>
     </message>
     <message>
-        <location line="-136"/>
+        <location line="-142"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Этот файл настроек содержит настройки нескольких продуктов (%1). Демо-устройство можно открыть только из файла одного продукта.</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+52"/>
         <source>Error loading file:</source>
         <translation>Ошибка загрузки файла:</translation>
     </message>
@@ -13466,7 +13502,7 @@ a password</source>
         <translation>Файл создан для продукта с более старой версией прошивки, которая не поддерживает следующие настройки. Проверьте его перед применением изменений.</translation>
     </message>
     <message>
-        <location line="+184"/>
+        <location line="+192"/>
         <source>Show onboarding</source>
         <translation>Показать знакомство</translation>
     </message>
@@ -13725,6 +13761,34 @@ a password</source>
         <location line="+16"/>
         <source>Auto</source>
         <translation>Авто</translation>
+    </message>
+</context>
+<context>
+    <name>LinkHandOff</name>
+    <message>
+        <location filename="../../src/app/link/LinkHandOff.cpp" line="+70"/>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>Папку %1 невозможно использовать: %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is not a folder.</source>
+        <translation>%1 — не папка.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>Папка %1 принадлежит другому пользователю.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The folder %1 is open to other users.</source>
+        <translation>Папка %1 открыта для других пользователей.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Nothing could listen at %1: %2.</source>
+        <translation>Не удалось ожидать подключений на %1: %2.</translation>
     </message>
 </context>
 <context>
@@ -14111,7 +14175,7 @@ a password</source>
         <translation>Закрыть TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>Close anyway</source>
         <translation>Всё равно закрыть</translation>
     </message>
@@ -14230,7 +14294,7 @@ a password</source>
 <context>
     <name>Onboarding</name>
     <message>
-        <location filename="../../qml/shell/Onboarding.qml" line="+92"/>
+        <location filename="../../qml/shell/Onboarding.qml" line="+93"/>
         <source>next</source>
         <translation>далее</translation>
     </message>
@@ -14590,7 +14654,7 @@ a password</source>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+54"/>
         <source>Remote console</source>
         <translation>Удалённая консоль</translation>
     </message>
@@ -15591,7 +15655,7 @@ a password</source>
         <translation>Восстановить</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore all test statuses?</source>
         <translation>Восстановить все состояния тестов?</translation>
     </message>
@@ -15930,7 +15994,7 @@ a password</source>
         <translation>NetworkStatus - VSense</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+61"/>
         <source>Restore device?</source>
         <translation>Восстановить устройство?</translation>
     </message>
@@ -15984,7 +16048,7 @@ a password</source>
         <translation>Восстановить</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore device?</source>
         <translation>Восстановить устройство?</translation>
     </message>
@@ -16103,7 +16167,7 @@ a password</source>
         <translation>Идентифицировать</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Restore device?</source>
         <translation>Восстановить устройство?</translation>
     </message>
@@ -16255,6 +16319,11 @@ a password</source>
         <location line="+82"/>
         <source>Indexing devices…</source>
         <translation>Индексация устройств…</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>No demo product found</source>
+        <translation>Демонстрационный продукт не найден</translation>
     </message>
 </context>
 <context>
@@ -16715,7 +16784,7 @@ a password</source>
         <translation>Недопустимый или недоступный файл</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+467"/>
+        <location filename="../../qml/js/Utils.js" line="+464"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Выбранный файл больше %1 МиБ — наибольшего размера файла прошивки такого типа. Обновление невозможно.</translation>
     </message>
@@ -16858,7 +16927,7 @@ a password</source>
 <context>
     <name>PageGraphs</name>
     <message>
-        <location filename="../../qml/trends/PageGraphs.qml" line="+128"/>
+        <location filename="../../qml/trends/PageGraphs.qml" line="+129"/>
         <location line="+9"/>
         <source>Clear data</source>
         <translation>Очистить данные</translation>
@@ -17323,7 +17392,7 @@ a password</source>
         <translation>Сбросить историю</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Reset history?</source>
         <translation>Сбросить историю?</translation>
     </message>
@@ -17346,7 +17415,7 @@ a password</source>
         <translation>Сегодня</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+173"/>
         <source>Reset history?</source>
         <translation>Сбросить историю?</translation>
     </message>
@@ -18796,7 +18865,7 @@ a password</source>
         <translation>Бытовой выход</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Hibernate mode switches off the device, to switch it on press the physical button for five seconds.</source>
         <translation>Режим гибернации выключает устройство; чтобы включить его, нажмите физическую кнопку на пять секунд.</translation>
     </message>
@@ -19033,7 +19102,7 @@ a password</source>
         <translation>Состояние баланса элементов</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Clear trend data?</source>
         <translation>Очистить данные трендов?</translation>
     </message>
@@ -19191,7 +19260,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 Перейдите на страницу настроек и задайте тип предохранителя, чтобы видеть ток заряда.</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>Status</source>
         <translation>Состояние</translation>
     </message>
@@ -19940,12 +20009,12 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+9"/>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Synchronize</source>
         <translation>Синхронизировать</translation>
     </message>
     <message>
-        <location line="-18"/>
+        <location line="-19"/>
         <source>Zero current calibration</source>
         <translation>Калибровка нулевого тока</translation>
     </message>
@@ -19955,12 +20024,12 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>Калибровать</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Установить SOC батареи на 100%?</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Calibrate zero current?</source>
         <translation>Калибровать нулевой ток?</translation>
     </message>
@@ -20265,7 +20334,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>Очистить данные истории</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Aux input mode</source>
         <translation>Режим доп. входа</translation>
     </message>
@@ -20555,7 +20624,7 @@ Add a Quiltar a Zcm battery monitor or a MPPT solar charger to the same DA.Raruz
         <translation>Конфигурация сети</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+45"/>
         <source>This device has been successfully configured and is transmitting data.</source>
         <translation>Это устройство успешно настроено и передаёт данные.</translation>
     </message>
@@ -20584,12 +20653,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location filename="../../qml/compactbms/PageSettingsBmsControl.qml" line="+17"/>
         <location line="+14"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>BMS control</source>
         <translation>Управление BMS</translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-30"/>
         <source>BMS controlled</source>
         <translation>Управляется BMS</translation>
     </message>
@@ -20609,7 +20678,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Сбросить</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Reset the BMS control if the system configuration has changed in such way that does not require a BMS anymore.&lt;br&gt;&lt;br&gt;BMS control will be enabled automatically when a BMS is detected.</source>
         <translation>Сбросьте управление BMS, если конфигурация системы изменилась так, что BMS больше не требуется.&lt;br&gt;&lt;br&gt;Управление BMS включится автоматически при обнаружении BMS.</translation>
     </message>
@@ -20828,7 +20897,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageSettingsBuckBoostAlternator</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+23"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+29"/>
         <location line="+12"/>
         <source>Alternator settings</source>
         <translation>Настройки генератора</translation>
@@ -20859,7 +20928,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Включить снижение мощности по генератору</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Low speed</source>
         <translation>Низкая скорость</translation>
     </message>
@@ -20874,7 +20943,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Включить снижение мощности по скорости</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Max speed</source>
         <translation>Макс. скорость</translation>
     </message>
@@ -20899,7 +20968,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Включить снижение мощности по температуре</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Off temp</source>
         <translation>Темп. отключения</translation>
     </message>
@@ -22009,12 +22078,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+5"/>
-        <location line="+91"/>
+        <location line="+92"/>
         <source>Reboot</source>
         <translation>Перезагрузить</translation>
     </message>
     <message>
-        <location line="-52"/>
+        <location line="-53"/>
         <source>Disabled</source>
         <translation>Выключено</translation>
     </message>
@@ -22094,7 +22163,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Отмена</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Are you sure you want to reboot the EVCS?</source>
         <translation>Вы действительно хотите перезагрузить EVCS?</translation>
     </message>
@@ -22195,12 +22264,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+154"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP-адрес</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-222"/>
         <source>WiFi settings</source>
         <translation>Настройки WiFi</translation>
     </message>
@@ -22350,7 +22419,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Маска сети точки доступа</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Невозможно добавить ещё одну сеть!</translation>
     </message>
@@ -22631,7 +22700,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Выберите хотя бы один день недели для этого расписания</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Delete Schedule</source>
         <translation>Удалить расписание</translation>
     </message>
@@ -23117,17 +23186,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+9"/>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>List cannot be empty!</source>
         <translation>Список не может быть пустым!</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location line="-11"/>
         <source>You must add at least one address to the whitelist before enabling this feature</source>
         <translation>Перед включением этой функции нужно добавить в белый список хотя бы один адрес</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Removing this address will disable the IP whitelist feature. Continue?</source>
         <translation>Удаление этого адреса отключит функцию белого списка IP. Продолжить?</translation>
     </message>
@@ -23373,12 +23442,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+19"/>
-        <location line="+156"/>
+        <location line="+158"/>
         <source>IP Address</source>
         <translation>IP-адрес</translation>
     </message>
     <message>
-        <location line="-147"/>
+        <location line="-149"/>
         <source>QPN Portal ID</source>
         <translation>ID портала QPN</translation>
     </message>
@@ -23485,7 +23554,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Ручные настройки IP</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>New QPN Portal ID:</source>
         <translation>Новый ID портала QPN:</translation>
     </message>
@@ -24318,17 +24387,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+10"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Warning</source>
         <translation>Предупреждение</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>The repeated absorption time is equal/greater than repeated absorption interval, this results in continuous absorption.</source>
         <translation>Время повторной абсорбции равно интервалу повторной абсорбции или больше него, что приводит к непрерывной абсорбции.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Disable ZI.Var BMS</source>
         <translation>Отключить ZI.Var BMS</translation>
     </message>
@@ -25993,42 +26062,32 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+5"/>
-        <location line="+55"/>
+        <location line="+59"/>
         <source>IP Address</source>
         <translation>IP-адрес</translation>
     </message>
     <message>
-        <location line="-49"/>
-        <location line="+54"/>
+        <location line="-53"/>
+        <location line="+58"/>
         <source>Netmask</source>
         <translation>Маска сети</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <location line="+53"/>
+        <location line="-52"/>
+        <location line="+57"/>
         <source>Gateway</source>
         <translation>Шлюз</translation>
     </message>
     <message>
-        <location line="-43"/>
-        <location line="+48"/>
+        <location line="-47"/>
+        <location line="+52"/>
         <source>Nameserver</source>
         <translation>DNS-сервер</translation>
     </message>
     <message>
-        <location line="-35"/>
+        <location line="-39"/>
         <source>Manual IP settings</source>
         <translation>Ручные настройки IP</translation>
-    </message>
-    <message>
-        <location line="+43"/>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -26210,17 +26269,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+7"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Synchronize</source>
         <translation>Синхронизировать</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="-20"/>
         <source>DA.Raruz networking</source>
         <translation>Сеть DA.Raruz</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Установить SOC батареи на 100%?</translation>
     </message>
@@ -28052,12 +28111,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+29"/>
-        <location line="+150"/>
+        <location line="+151"/>
         <source>System settings sync</source>
         <translation>Синхронизация настроек системы</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-132"/>
         <source>Prevent CAN network islanding</source>
         <translation>Предотвращать разделение сети CAN</translation>
     </message>
@@ -28098,7 +28157,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+16"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>Switch phases as group</source>
         <translation>Переключать фазы группой</translation>
     </message>
@@ -28813,12 +28872,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Ограничение тока входа AC 1</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>AC input 2 current limit</source>
         <translation>Ограничение тока входа AC 2</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>DA.Raruz networking</source>
         <translation>Сеть DA.Raruz</translation>
     </message>
@@ -29486,7 +29545,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Не даёт зарядному устройству запуститься, если напряжение батареи на его клеммах слишком низкое, чтобы избежать работы без батареи или с глубоко разряженной батареей.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+42"/>
         <source>Charger will be disabled and battery will stop charging.&lt;br&gt;This is intended for maintenance purposes only.</source>
         <translation>Зарядное устройство будет отключено, и заряд батареи прекратится.&lt;br&gt;Это предназначено только для обслуживания.</translation>
     </message>
@@ -29902,7 +29961,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Видимость трекеров PV</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>While the solar charger will be disabled, charging from the grid is still possible.</source>
         <translation>Пока солнечный контроллер заряда отключён, заряд от сети по-прежнему возможен.</translation>
     </message>
@@ -30276,14 +30335,14 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     <message>
         <location line="+8"/>
         <location line="+279"/>
-        <location line="+66"/>
+        <location line="+67"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>Сервисный отчёт</translation>
     </message>
     <message>
-        <location line="-364"/>
+        <location line="-365"/>
         <source>Create a service report to ask for support</source>
         <translation>Создайте сервисный отчёт, чтобы запросить поддержку</translation>
     </message>
@@ -30414,17 +30473,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+30"/>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-62"/>
+        <location line="-63"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>Подключение учётной записи QPN к приложению TamseloConnect даёт удалённый доступ к вашим устройствам.</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Вы действительно хотите отключить учётную запись QPN? После этого удалённый доступ к устройствам будет невозможен.</translation>
     </message>
@@ -30858,12 +30917,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+7"/>
-        <location line="+57"/>
+        <location line="+58"/>
         <source>Synchronize</source>
         <translation>Синхронизировать</translation>
     </message>
     <message>
-        <location line="-44"/>
+        <location line="-45"/>
         <source>Tavok Distributors settings</source>
         <translation>Настройки дистрибьюторов Tavok</translation>
     </message>
@@ -30873,7 +30932,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Дистрибьютор %1</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Установить SOC батареи на 100%?</translation>
     </message>
@@ -31215,7 +31274,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Состояние выхода нагрузки</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Smart Guldren will be disabled and load will be disconnected.</source>
         <translation>Smart Guldren будет отключён, а нагрузка отсоединена.</translation>
     </message>
@@ -31723,9 +31782,9 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
-        <source>A workbook named %1 already exists. Replace it?</source>
-        <translation>Книга с именем %1 уже существует. Заменить её?</translation>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+52"/>
+        <source>A file named %1 already exists. Replace it?</source>
+        <translation>Файл с именем %1 уже существует. Заменить его?</translation>
     </message>
     <message>
         <location line="+48"/>
@@ -31743,7 +31802,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Ошибка: %1</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Orlin database file</source>
         <translation>Файл базы данных Orlin</translation>
     </message>
@@ -31768,7 +31827,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Сохранить файл xlsx как</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Replace file?</source>
         <translation>Заменить файл?</translation>
     </message>
@@ -31942,7 +32001,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>%1 включится.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>%1 will power off.</source>
         <translation>%1 выключится.</translation>
     </message>
@@ -33132,7 +33191,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+2"/>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Synchronize</source>
         <translation>Синхронизировать</translation>
     </message>
@@ -33270,33 +33329,33 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="-34"/>
         <location line="+29"/>
         <location line="+68"/>
-        <location line="+55"/>
+        <location line="+56"/>
         <source>Power</source>
         <translation>Мощность</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location line="-136"/>
         <source>AC Phase L%1</source>
         <translation>Фаза AC L%1</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+84"/>
-        <location line="+43"/>
+        <location line="+44"/>
         <location line="+28"/>
         <source>Voltage</source>
         <translation>Напряжение</translation>
     </message>
     <message>
-        <location line="-150"/>
+        <location line="-151"/>
         <location line="+88"/>
-        <location line="+45"/>
+        <location line="+46"/>
         <location line="+23"/>
         <source>Current</source>
         <translation>Ток</translation>
     </message>
     <message>
-        <location line="-130"/>
+        <location line="-131"/>
         <source>AC Input (L1)</source>
         <translation>Вход AC (L1)</translation>
     </message>
@@ -33351,7 +33410,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Общая мощность сети</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Solar %1</source>
         <translation>Солнце %1</translation>
     </message>
@@ -33488,7 +33547,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Последовательный порт %1 использует другая копия TamseloConnect. Закройте её, затем обновите список устройств.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>A program of another user of this computer holds the serial port %1. Your account cannot close it: the port is free once that user closes the program or logs out, or once the administrator of this computer ends it. Then refresh the device list.</source>
+        <translation>Программа другого пользователя этого компьютера занимает последовательный порт %1. Ваша учётная запись не может её закрыть: порт освободится, когда этот пользователь закроет программу или выйдет из системы, либо когда администратор этого компьютера её завершит. Затем обновите список устройств.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
         <translation>Последовательный порт %1 открыт другой программой. Закройте её, затем обновите список устройств.</translation>
     </message>
@@ -33504,7 +33568,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+26"/>
+        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+27"/>
         <source>Gel long life (OPzV)</source>
         <translation>Гелевые long life (OPzV)</translation>
     </message>
@@ -33638,12 +33702,17 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+38"/>
         <source>Disabled</source>
         <translation>Выключено</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+18"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Нельзя задать: устройство не сообщило свои пределы</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Cannot be set: the device has not reported it</source>
         <translation>Нельзя задать: устройство не сообщило значение</translation>
     </message>
@@ -34339,7 +34408,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Выход включён</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>The power output will be disabled.</source>
         <translation>Силовой выход будет отключён.</translation>
     </message>
@@ -34847,7 +34916,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>SolarChargerResetHistory</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+17"/>
+        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+18"/>
         <source>Reset history?</source>
         <translation>Сбросить историю?</translation>
     </message>
@@ -34887,8 +34956,8 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+2"/>
-        <source>No pay-as-you-go credit</source>
-        <translation>Нет кредита pay-as-you-go</translation>
+        <source>No PayGo credit</source>
+        <translation>Нет кредита PayGo</translation>
     </message>
 </context>
 <context>
@@ -34909,7 +34978,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Настройки не сохранены</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Store settings</source>
         <translation>Сохранить настройки</translation>
     </message>
@@ -35020,6 +35089,94 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <location line="+8"/>
         <source>Digital Input 2</source>
         <translation>Цифровой вход 2</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <location filename="../../src/platform/wholefile/SystemReason.h" line="+19"/>
+        <source>Read-only file system</source>
+        <translation>Файловая система доступна только для чтения</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No space left on device</source>
+        <translation>На устройстве не осталось свободного места</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Disk quota exceeded</source>
+        <translation>Превышена дисковая квота</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File too large</source>
+        <translation>Файл слишком большой</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Permission denied</source>
+        <translation>Отказано в доступе</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Operation not permitted</source>
+        <translation>Операция не позволена</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No such file or folder</source>
+        <translation>Нет такого файла или папки</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not a folder</source>
+        <translation>Это не папка</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Is a folder</source>
+        <translation>Это папка</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File exists</source>
+        <translation>Файл существует</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Folder not empty</source>
+        <translation>Папка не пуста</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Input/output error</source>
+        <translation>Ошибка ввода/вывода</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File name too long</source>
+        <translation>Слишком длинное имя файла</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Too many levels of symbolic links</source>
+        <translation>Слишком много уровней символических ссылок</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Too many open files</source>
+        <translation>Слишком много открытых файлов</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Device or resource busy</source>
+        <translation>Устройство или ресурс занято</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not on the same file system</source>
+        <translation>Не в той же файловой системе</translation>
     </message>
 </context>
 <context>
@@ -35486,7 +35643,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+186"/>
         <source>hours</source>
         <translation>часов</translation>
     </message>
@@ -37089,13 +37246,13 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
     </message>
     <message>
         <location line="+10"/>
-        <location line="+79"/>
+        <location line="+81"/>
         <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Сохранить настройки в файл</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-93"/>
         <source>Share settings</source>
         <translation>Поделиться настройками</translation>
     </message>
@@ -37110,7 +37267,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Сбросить к заводским</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Restore device?</source>
         <translation>Восстановить устройство?</translation>
     </message>
@@ -37120,7 +37277,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Все настройки будут сброшены к заводским.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Replace file?</source>
         <translation>Заменить файл?</translation>
     </message>
@@ -37215,7 +37372,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>%1 мин</translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+118"/>
         <source>January</source>
         <translation>Январь</translation>
     </message>
@@ -37334,7 +37491,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
 <context>
     <name>VColorDialog</name>
     <message>
-        <location filename="../../qml/base/VColorDialog.qml" line="+158"/>
+        <location filename="../../qml/base/VColorDialog.qml" line="+161"/>
         <source>Saturation</source>
         <translation>Насыщенность</translation>
     </message>
@@ -37406,12 +37563,12 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Выбрать прошедшие дни</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source> days</source>
         <translation> дн.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+20"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Выбрать диапазон дат</translation>
@@ -37872,7 +38029,7 @@ Add a Quiltar, a Zcm battery monitor or a MPPT solar charger to the same network
         <translation>Только инвертор</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+81"/>
         <source>The system will return to normal operation, prioritizing renewable energy.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
         <translation>Система вернётся к нормальной работе с приоритетом возобновляемой энергии.&lt;br&gt;&lt;br&gt;Продолжить?</translation>
     </message>
@@ -37899,7 +38056,7 @@ After the charging process is complete, the system will return to normal operati
 После завершения заряда система вернётся к нормальной работе с приоритетом возобновляемой энергии.&lt;br&gt;&lt;br&gt;Продолжить?</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+172"/>
         <source>Input current limit</source>
         <translation>Ограничение входного тока</translation>
     </message>
@@ -37916,7 +38073,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Другие возможные причины: не включено &quot;Переопределяется удалённо&quot; или помощник препятствует настройке. Обратитесь к монтажнику для проверки конфигурации.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source>Mode</source>
         <translation>Режим</translation>
     </message>
@@ -38085,15 +38242,48 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
     </message>
 </context>
 <context>
+    <name>WriteRefusalLabel</name>
+    <message>
+        <location filename="../../qml/base/WriteRefusalLabel.qml" line="+37"/>
+        <source>The device did not answer the write of %1</source>
+        <translation>Устройство не ответило на запись %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device did not answer the write</source>
+        <translation>Устройство не ответило на запись</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused the value</source>
+        <translation>Устройство отклонило значение</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The device refused %1: it takes at most %2</source>
+        <translation>Устройство отклонило %1: оно принимает не более %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused %1: it takes at least %2</source>
+        <translation>Устройство отклонило %1: оно принимает не менее %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device refused %1</source>
+        <translation>Устройство отклонило %1</translation>
+    </message>
+</context>
+<context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+339"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Ошибка создания временного файла для листа %1: %2</translation>
     </message>
     <message>
-        <location line="+171"/>
-        <location line="+14"/>
+        <location line="+7"/>
+        <location line="+21"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Ошибка записи временного файла листа %1: %2</translation>
     </message>
@@ -38104,29 +38294,45 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
         <translation>Ошибка чтения временного файла листа %1: %2</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxPart.cpp" line="+47"/>
+        <location filename="../../src/tools/XlsxPart.cpp" line="+58"/>
         <source>Error writing %1 into the xlsx file.</source>
         <translation>Ошибка записи %1 в файл xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
-        <location line="+4"/>
-        <source>Error opening xlsx file for writing.</source>
-        <translation>Ошибка открытия файла xlsx для записи.</translation>
+        <location line="+2"/>
+        <source>Error writing %1 into the xlsx file: %2</source>
+        <translation>Ошибка записи %1 в файл xlsx: %2</translation>
     </message>
     <message>
-        <location line="-21"/>
-        <location line="+61"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+48"/>
+        <location line="+87"/>
         <location line="+13"/>
-        <location line="+14"/>
+        <location line="+19"/>
         <source>Xlsx output file not specified.</source>
         <translation>Выходной файл xlsx не указан.</translation>
     </message>
     <message>
-        <location line="-6"/>
-        <location line="+17"/>
+        <location line="-113"/>
+        <source>%1 is a folder. Type a file name for the workbook.</source>
+        <translation>%1 — это папка. Введите имя файла для книги.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <location line="+10"/>
+        <source>Cannot write into the folder %1: %2</source>
+        <translation>Невозможно записать в папку %1: %2</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <location line="+77"/>
         <source>Error writing the xlsx file.</source>
         <translation>Ошибка записи файла xlsx.</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <location line="+19"/>
+        <source>Error writing the xlsx file: %1</source>
+        <translation>Ошибка записи файла xlsx: %1</translation>
     </message>
 </context>
 <context>

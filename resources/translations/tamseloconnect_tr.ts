@@ -3292,6 +3292,16 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Tercihler</translation>
     </message>
     <message>
+        <location line="+11"/>
+        <source>Links opened elsewhere (in a browser or another program) cannot reach this window: %1&lt;br&gt;&lt;br&gt;Each such link opens a window of its own.</source>
+        <translation>Başka bir yerde (bir tarayıcıda veya başka bir programda) açılan bağlantılar bu pencereye ulaşamaz: %1&lt;br&gt;&lt;br&gt;Bu tür her bağlantı kendi penceresini açar.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Links</source>
+        <translation>Bağlantılar</translation>
+    </message>
+    <message>
         <location line="+10"/>
         <source>Change profile</source>
         <translation>Profili değiştir</translation>
@@ -4002,7 +4012,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Geri yükle</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Restore device?</source>
         <translation>Cihaz geri yüklensin mi?</translation>
     </message>
@@ -5196,12 +5206,12 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
     </message>
     <message>
         <location line="+20"/>
-        <location line="+128"/>
+        <location line="+129"/>
         <source>Custom name</source>
         <translation>Özel ad</translation>
     </message>
     <message>
-        <location line="-122"/>
+        <location line="-123"/>
         <source>Edit</source>
         <translation>Düzenle</translation>
     </message>
@@ -5266,7 +5276,7 @@ Note that (solar-)chargers automatically configure themselves to be BMS-controll
         <translation>Yeniden başlat</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Store settings</source>
         <translation>Ayarları sakla</translation>
     </message>
@@ -5679,7 +5689,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>CardDeviceInfoPvResetDialog</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+30"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+31"/>
         <source>Reset PV short protection</source>
         <translation>PV kısa devre korumasını sıfırla</translation>
     </message>
@@ -6801,7 +6811,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Kaldır</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Remove file</source>
         <translation>Dosyayı kaldır</translation>
     </message>
@@ -6829,7 +6839,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Kaldır</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Remove file</source>
         <translation>Dosyayı kaldır</translation>
     </message>
@@ -8094,7 +8104,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
 <context>
     <name>DialogCertificateFingerprint</name>
     <message>
-        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+21"/>
+        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+22"/>
         <source>The gateway&apos;s certificate has changed</source>
         <translation>Ağ geçidinin sertifikası değişti</translation>
     </message>
@@ -8385,7 +8395,7 @@ Bluetooth yeniden etkinleştirilebilir, </translation>
         <translation>Kalibre edilmiş akım değerini ayarlayın:</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <source>Reset calibration?</source>
         <translation>Kalibrasyon sıfırlansın mı?</translation>
     </message>
@@ -9485,7 +9495,7 @@ devam et</translation>
 <context>
     <name>EVCSNetworkBusyPopup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+26"/>
+        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+28"/>
         <source>Applying network changes, please wait.</source>
         <translation>Ağ değişiklikleri uygulanıyor, lütfen bekleyin.</translation>
     </message>
@@ -9821,12 +9831,12 @@ devam et</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+88"/>
+        <location line="+90"/>
         <source>IP Address</source>
         <translation>IP adresi</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-83"/>
         <source>Add manually</source>
         <translation>Manuel ekle</translation>
     </message>
@@ -10044,7 +10054,7 @@ devam et</translation>
     </message>
     <message>
         <location line="+30"/>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>Reset energy counters</source>
         <translation>Enerji sayaçlarını sıfırla</translation>
     </message>
@@ -10082,7 +10092,7 @@ devam et</translation>
         <translation>Manuel IP ayarları</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+24"/>
         <source>Be aware of changes in the network configuration could cause the device will be permanently unreachable.</source>
         <translation>Ağ yapılandırmasındaki değişikliklerin cihazın kalıcı olarak erişilemez olmasına neden olabileceğini unutmayın.</translation>
     </message>
@@ -10102,7 +10112,7 @@ devam et</translation>
         <translation>Ağ geçidi</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Enable the DHCP?</source>
         <translation>DHCP etkinleştirilsin mi?</translation>
     </message>
@@ -10876,7 +10886,7 @@ devam et</translation>
         <translation>PE-nötr gerilimini izle</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
         <translation>PE-nötr gerilim izlemeyi devre dışı bırakmak, Dorva QF şebekeye bağlıyken elektrikli cihazların gövdelerinde tehlikeli gerilimlere neden olabilir.&lt;br&gt;&lt;br&gt;PE-nötr gerilim izlemeyi devre dışı bırakmak, kurulumdaki topraklamanın optimal olmadığı kurulumlarda yararlı olabilir. Örn. uzun kablolar veya zayıf topraklama koşulları nedeniyle.</translation>
     </message>
@@ -10896,7 +10906,7 @@ devam et</translation>
         <translation>AC giriş 2</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Over voltage U&gt;</source>
         <translation>Aşırı gerilim U&gt;</translation>
     </message>
@@ -11544,7 +11554,7 @@ devam et</translation>
         <translation>Geçmişi sıfırla</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Reset history?</source>
         <translation>Geçmiş sıfırlansın mı?</translation>
     </message>
@@ -11552,6 +11562,14 @@ devam et</translation>
         <location line="+2"/>
         <source>History data is important to diagnose possible battery problems. &lt;br&gt;&lt;b&gt;Do not clear the history unless the battery bank is replaced.&lt;/b&gt;</source>
         <translation>Geçmiş verileri olası akü sorunlarını teşhis etmek için önemlidir. &lt;br&gt;&lt;b&gt;Akü grubu değiştirilmedikçe geçmişi temizlemeyin.&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>IconValueRowSpinBox</name>
+    <message>
+        <location filename="../../qml/base/IconValueRowSpinBox.qml" line="+130"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Ayarlanamaz: cihaz sınırlarını bildirmedi</translation>
     </message>
 </context>
 <context>
@@ -13256,6 +13274,19 @@ devam et</translation>
     </message>
 </context>
 <context>
+    <name>KxSerialLine</name>
+    <message>
+        <location filename="../../src/platform/serialport/KxSerialLine.cpp" line="+80"/>
+        <source>Unsupported baud rate %1</source>
+        <translation>Desteklenmeyen baud hızı %1</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>A serial line is opened by its opener</source>
+        <translation>Seri hat, açıcısı tarafından açılır</translation>
+    </message>
+</context>
+<context>
     <name>KxbusError</name>
     <message>
         <location filename="../../src/app/shell/KxbusError.cpp" line="+11"/>
@@ -13387,7 +13418,7 @@ devam et</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+287"/>
         <source>Devices</source>
         <translation>Cihazlar</translation>
     </message>
@@ -13409,7 +13440,12 @@ devam et</translation>
         <translation>Ayar dosyasını aç</translation>
     </message>
     <message>
-        <location line="-39"/>
+        <location line="-87"/>
+        <source>No web browser could be opened on this computer. The page is at:</source>
+        <translation>Bu bilgisayarda bir web tarayıcısı açılamadı. Sayfanın adresi:</translation>
+    </message>
+    <message>
+        <location line="+48"/>
         <source>TamseloConnect settings file (*.vozo)</source>
         <translation>TamseloConnect ayar dosyası (*.vozo)</translation>
     </message>
@@ -13442,12 +13478,12 @@ devam et</translation>
         <translation>Ayar dosyası yöneticisi</translation>
     </message>
     <message>
-        <location line="-136"/>
+        <location line="-142"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Bu ayar dosyası birkaç ürünün ayarlarını içeriyor (%1). Demo cihaz yalnızca tek ürünlü bir dosyadan açılabilir.</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+52"/>
         <source>Error loading file:</source>
         <translation>Dosya yüklenirken hata:</translation>
     </message>
@@ -13462,7 +13498,7 @@ devam et</translation>
         <translation>Dosya, aşağıdaki ayarları desteklemeyen eski bir bellenim sürümü çalıştıran bir ürün için oluşturulmuş. Değişiklikleri uygulamadan önce kontrol edin.</translation>
     </message>
     <message>
-        <location line="+184"/>
+        <location line="+192"/>
         <source>Show onboarding</source>
         <translation>Tanıtımı göster</translation>
     </message>
@@ -13721,6 +13757,34 @@ devam et</translation>
         <location line="+16"/>
         <source>Auto</source>
         <translation>Otomatik</translation>
+    </message>
+</context>
+<context>
+    <name>LinkHandOff</name>
+    <message>
+        <location filename="../../src/app/link/LinkHandOff.cpp" line="+70"/>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>%1 klasörü kullanılamıyor: %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is not a folder.</source>
+        <translation>%1 bir klasör değil.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>%1 klasörü başka bir kullanıcıya ait.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The folder %1 is open to other users.</source>
+        <translation>%1 klasörü diğer kullanıcılara açık.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Nothing could listen at %1: %2.</source>
+        <translation>%1 üzerinde dinlenemedi: %2.</translation>
     </message>
 </context>
 <context>
@@ -14107,7 +14171,7 @@ devam et</translation>
         <translation>TamseloConnect kapatılsın mı?</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>Close anyway</source>
         <translation>Yine de kapat</translation>
     </message>
@@ -14226,7 +14290,7 @@ devam et</translation>
 <context>
     <name>Onboarding</name>
     <message>
-        <location filename="../../qml/shell/Onboarding.qml" line="+92"/>
+        <location filename="../../qml/shell/Onboarding.qml" line="+93"/>
         <source>next</source>
         <translation>ileri</translation>
     </message>
@@ -14586,7 +14650,7 @@ devam et</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+54"/>
         <source>Remote console</source>
         <translation>Uzak konsol</translation>
     </message>
@@ -15587,7 +15651,7 @@ devam et</translation>
         <translation>Geri yükle</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore all test statuses?</source>
         <translation>Tüm test durumları geri yüklensin mi?</translation>
     </message>
@@ -15926,7 +15990,7 @@ devam et</translation>
         <translation>Ağ durumu - VSense</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+61"/>
         <source>Restore device?</source>
         <translation>Cihaz geri yüklensin mi?</translation>
     </message>
@@ -15980,7 +16044,7 @@ devam et</translation>
         <translation>Geri yükle</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore device?</source>
         <translation>Cihaz geri yüklensin mi?</translation>
     </message>
@@ -16099,7 +16163,7 @@ devam et</translation>
         <translation>Tanımla</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Restore device?</source>
         <translation>Cihaz geri yüklensin mi?</translation>
     </message>
@@ -16251,6 +16315,11 @@ devam et</translation>
         <location line="+82"/>
         <source>Indexing devices…</source>
         <translation>Cihazlar dizinleniyor…</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>No demo product found</source>
+        <translation>Demo ürün bulunamadı</translation>
     </message>
 </context>
 <context>
@@ -16711,7 +16780,7 @@ devam et</translation>
         <translation>Geçersiz veya erişilemeyen dosya</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+467"/>
+        <location filename="../../qml/js/Utils.js" line="+464"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Seçilen dosya, bu türden bir ürün yazılımı dosyasının alabileceği en büyük boyut olan %1 MiB&apos;tan büyük. Güncelleme yapılamaz.</translation>
     </message>
@@ -16854,7 +16923,7 @@ devam et</translation>
 <context>
     <name>PageGraphs</name>
     <message>
-        <location filename="../../qml/trends/PageGraphs.qml" line="+128"/>
+        <location filename="../../qml/trends/PageGraphs.qml" line="+129"/>
         <location line="+9"/>
         <source>Clear data</source>
         <translation>Verileri temizle</translation>
@@ -17319,7 +17388,7 @@ devam et</translation>
         <translation>Geçmişi sıfırla</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Reset history?</source>
         <translation>Geçmiş sıfırlansın mı?</translation>
     </message>
@@ -17342,7 +17411,7 @@ devam et</translation>
         <translation>Bugün</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+173"/>
         <source>Reset history?</source>
         <translation>Geçmiş sıfırlansın mı?</translation>
     </message>
@@ -18792,7 +18861,7 @@ devam et</translation>
         <translation>Ev çıkışı</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Hibernate mode switches off the device, to switch it on press the physical button for five seconds.</source>
         <translation>Hazırda bekletme modu cihazı kapatır; açmak için fiziksel düğmeye beş saniye basın.</translation>
     </message>
@@ -19029,7 +19098,7 @@ devam et</translation>
         <translation>Hücre denge durumu</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Clear trend data?</source>
         <translation>Eğilim verileri temizlensin mi?</translation>
     </message>
@@ -19187,7 +19256,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 Şarj akımını görmek için lütfen ayarlar sayfasına gidin ve sigorta türünü ayarlayın.</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>Status</source>
         <translation>Durum</translation>
     </message>
@@ -19936,12 +20005,12 @@ Please go to settings page and set the fuse type to view Charge Current.</source
     </message>
     <message>
         <location line="+9"/>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Synchronize</source>
         <translation>Senkronize et</translation>
     </message>
     <message>
-        <location line="-18"/>
+        <location line="-19"/>
         <source>Zero current calibration</source>
         <translation>Sıfır akım kalibrasyonu</translation>
     </message>
@@ -19951,12 +20020,12 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>Kalibre et</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Akü şarj durumu 100%&apos;e ayarlansın mı?</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Calibrate zero current?</source>
         <translation>Sıfır akım kalibre edilsin mi?</translation>
     </message>
@@ -20261,7 +20330,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
         <translation>Geçmiş verilerini temizle</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Aux input mode</source>
         <translation>Yardımcı giriş modu</translation>
     </message>
@@ -20551,7 +20620,7 @@ Veri almaya başlamak için aynı DA.Raruz ağına bir Quiltar, bir Zcm akü mon
         <translation>Ağ yapılandırması</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+45"/>
         <source>This device has been successfully configured and is transmitting data.</source>
         <translation>Bu cihaz başarıyla yapılandırıldı ve veri gönderiyor.</translation>
     </message>
@@ -20580,12 +20649,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     <message>
         <location filename="../../qml/compactbms/PageSettingsBmsControl.qml" line="+17"/>
         <location line="+14"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>BMS control</source>
         <translation>BMS kontrolü</translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-30"/>
         <source>BMS controlled</source>
         <translation>BMS kontrollü</translation>
     </message>
@@ -20605,7 +20674,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Sıfırla</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Reset the BMS control if the system configuration has changed in such way that does not require a BMS anymore.&lt;br&gt;&lt;br&gt;BMS control will be enabled automatically when a BMS is detected.</source>
         <translation>Sistem yapılandırması artık BMS gerektirmeyecek şekilde değiştiyse BMS kontrolünü sıfırlayın.&lt;br&gt;&lt;br&gt;Bir BMS algılandığında BMS kontrolü otomatik olarak etkinleştirilir.</translation>
     </message>
@@ -20824,7 +20893,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PageSettingsBuckBoostAlternator</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+23"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+29"/>
         <location line="+12"/>
         <source>Alternator settings</source>
         <translation>Alternatör ayarları</translation>
@@ -20855,7 +20924,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Alternatöre dayalı düşürmeyi etkinleştir</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Low speed</source>
         <translation>Düşük hız</translation>
     </message>
@@ -20870,7 +20939,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Hıza dayalı düşürmeyi etkinleştir</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Max speed</source>
         <translation>Maks hız</translation>
     </message>
@@ -20895,7 +20964,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Sıcaklığa dayalı düşürmeyi etkinleştir</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Off temp</source>
         <translation>Kapanma sıcaklığı</translation>
     </message>
@@ -22005,12 +22074,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+5"/>
-        <location line="+91"/>
+        <location line="+92"/>
         <source>Reboot</source>
         <translation>Yeniden başlat</translation>
     </message>
     <message>
-        <location line="-52"/>
+        <location line="-53"/>
         <source>Disabled</source>
         <translation>Devre dışı</translation>
     </message>
@@ -22090,7 +22159,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>İptal</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Are you sure you want to reboot the EVCS?</source>
         <translation>Şarj istasyonunu yeniden başlatmak istediğinizden emin misiniz?</translation>
     </message>
@@ -22191,12 +22260,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+154"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>IP adresi</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-222"/>
         <source>WiFi settings</source>
         <translation>WiFi ayarları</translation>
     </message>
@@ -22346,7 +22415,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Erişim noktası ağ maskesi</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Başka bir ağ eklenemiyor!</translation>
     </message>
@@ -22627,7 +22696,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Lütfen bu program için haftanın en az bir gününü seçin</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Delete Schedule</source>
         <translation>Programı sil</translation>
     </message>
@@ -23113,17 +23182,17 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+9"/>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>List cannot be empty!</source>
         <translation>Liste boş olamaz!</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location line="-11"/>
         <source>You must add at least one address to the whitelist before enabling this feature</source>
         <translation>Bu özelliği etkinleştirmeden önce beyaz listeye en az bir adres eklemelisiniz</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Removing this address will disable the IP whitelist feature. Continue?</source>
         <translation>Bu adresi kaldırmak IP beyaz liste özelliğini devre dışı bırakır. Devam edilsin mi?</translation>
     </message>
@@ -23369,12 +23438,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+19"/>
-        <location line="+156"/>
+        <location line="+158"/>
         <source>IP Address</source>
         <translation>IP adresi</translation>
     </message>
     <message>
-        <location line="-147"/>
+        <location line="-149"/>
         <source>QPN Portal ID</source>
         <translation>QPN portal kimliği</translation>
     </message>
@@ -23481,7 +23550,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Manuel IP ayarları</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>New QPN Portal ID:</source>
         <translation>Yeni QPN portal kimliği:</translation>
     </message>
@@ -24314,17 +24383,17 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+10"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Warning</source>
         <translation>Uyarı</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>The repeated absorption time is equal/greater than repeated absorption interval, this results in continuous absorption.</source>
         <translation>Tekrarlanan absorpsiyon süresi tekrarlanan absorpsiyon aralığına eşit/büyük; bu, sürekli absorpsiyonla sonuçlanır.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Disable ZI.Var BMS</source>
         <translation>ZI.Var BMS&apos;yi devre dışı bırak</translation>
     </message>
@@ -25989,42 +26058,32 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+5"/>
-        <location line="+55"/>
+        <location line="+59"/>
         <source>IP Address</source>
         <translation>IP adresi</translation>
     </message>
     <message>
-        <location line="-49"/>
-        <location line="+54"/>
+        <location line="-53"/>
+        <location line="+58"/>
         <source>Netmask</source>
         <translation>Ağ maskesi</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <location line="+53"/>
+        <location line="-52"/>
+        <location line="+57"/>
         <source>Gateway</source>
         <translation>Ağ geçidi</translation>
     </message>
     <message>
-        <location line="-43"/>
-        <location line="+48"/>
+        <location line="-47"/>
+        <location line="+52"/>
         <source>Nameserver</source>
         <translation>Ad sunucusu</translation>
     </message>
     <message>
-        <location line="-35"/>
+        <location line="-39"/>
         <source>Manual IP settings</source>
         <translation>Manuel IP ayarları</translation>
-    </message>
-    <message>
-        <location line="+43"/>
-        <source>OK</source>
-        <translation>Tamam</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Cancel</source>
-        <translation>İptal</translation>
     </message>
 </context>
 <context>
@@ -26206,17 +26265,17 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+7"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Synchronize</source>
         <translation>Senkronize et</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="-20"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruz ağı</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Akü şarj durumu 100%&apos;e ayarlansın mı?</translation>
     </message>
@@ -28048,12 +28107,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+29"/>
-        <location line="+150"/>
+        <location line="+151"/>
         <source>System settings sync</source>
         <translation>Sistem ayarları senkronizasyonu</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-132"/>
         <source>Prevent CAN network islanding</source>
         <translation>CAN ağının adalaşmasını önle</translation>
     </message>
@@ -28094,7 +28153,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+16"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>Switch phases as group</source>
         <translation>Fazları grup olarak değiştir</translation>
     </message>
@@ -28809,12 +28868,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>AC giriş 1 akım sınırı</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>AC input 2 current limit</source>
         <translation>AC giriş 2 akım sınırı</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>DA.Raruz networking</source>
         <translation>DA.Raruz ağı</translation>
     </message>
@@ -29482,7 +29541,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Şarj cihazının terminallerinde ölçülen akü gerilimi çok düşük olduğunda şarj cihazının başlamasını önler; böylece aküsüz veya derin deşarjlı bir aküyle çalışma önlenir.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+42"/>
         <source>Charger will be disabled and battery will stop charging.&lt;br&gt;This is intended for maintenance purposes only.</source>
         <translation>Şarj cihazı devre dışı bırakılacak ve akü şarjı duracak.&lt;br&gt;Bu yalnızca bakım amaçlıdır.</translation>
     </message>
@@ -29898,7 +29957,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>PV izleyici görünürlüğü</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>While the solar charger will be disabled, charging from the grid is still possible.</source>
         <translation>Solar şarj cihazı devre dışı bırakılırken şebekeden şarj hâlâ mümkün.</translation>
     </message>
@@ -30272,14 +30331,14 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     <message>
         <location line="+8"/>
         <location line="+279"/>
-        <location line="+66"/>
+        <location line="+67"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>Servis raporu</translation>
     </message>
     <message>
-        <location line="-364"/>
+        <location line="-365"/>
         <source>Create a service report to ask for support</source>
         <translation>Destek istemek için bir servis raporu oluşturun</translation>
     </message>
@@ -30410,17 +30469,17 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+30"/>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-62"/>
+        <location line="-63"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>QPN hesabınızı TamseloConnect uygulamasına bağlamak cihazlarınıza uzaktan erişmenizi sağlar.</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>QPN hesabınızın bağlantısını kesmek istediğinizden emin misiniz? Keserseniz cihazlarınıza uzaktan erişemezsiniz.</translation>
     </message>
@@ -30854,12 +30913,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+7"/>
-        <location line="+57"/>
+        <location line="+58"/>
         <source>Synchronize</source>
         <translation>Senkronize et</translation>
     </message>
     <message>
-        <location line="-44"/>
+        <location line="-45"/>
         <source>Tavok Distributors settings</source>
         <translation>Tavok dağıtıcı ayarları</translation>
     </message>
@@ -30869,7 +30928,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Dağıtıcı %1</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Akü şarj durumu 100%&apos;e ayarlansın mı?</translation>
     </message>
@@ -31211,7 +31270,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Yük çıkışı durumu</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Smart Guldren will be disabled and load will be disconnected.</source>
         <translation>Smart Guldren devre dışı bırakılacak ve yük bağlantısı kesilecek.</translation>
     </message>
@@ -31719,9 +31778,9 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
-        <source>A workbook named %1 already exists. Replace it?</source>
-        <translation>%1 adlı bir çalışma kitabı zaten var. Değiştirilsin mi?</translation>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+52"/>
+        <source>A file named %1 already exists. Replace it?</source>
+        <translation>%1 adlı bir dosya zaten var. Değiştirilsin mi?</translation>
     </message>
     <message>
         <location line="+48"/>
@@ -31739,7 +31798,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Hata: %1</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Orlin database file</source>
         <translation>Orlin veritabanı dosyası</translation>
     </message>
@@ -31764,7 +31823,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Xlsx dosyasını farklı kaydet</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Replace file?</source>
         <translation>Dosya değiştirilsin mi?</translation>
     </message>
@@ -31938,7 +31997,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>%1 açılacak.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>%1 will power off.</source>
         <translation>%1 kapanacak.</translation>
     </message>
@@ -33128,7 +33187,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+2"/>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Synchronize</source>
         <translation>Senkronize et</translation>
     </message>
@@ -33266,33 +33325,33 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <location line="-34"/>
         <location line="+29"/>
         <location line="+68"/>
-        <location line="+55"/>
+        <location line="+56"/>
         <source>Power</source>
         <translation>Güç</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location line="-136"/>
         <source>AC Phase L%1</source>
         <translation>AC faz L%1</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+84"/>
-        <location line="+43"/>
+        <location line="+44"/>
         <location line="+28"/>
         <source>Voltage</source>
         <translation>Gerilim</translation>
     </message>
     <message>
-        <location line="-150"/>
+        <location line="-151"/>
         <location line="+88"/>
-        <location line="+45"/>
+        <location line="+46"/>
         <location line="+23"/>
         <source>Current</source>
         <translation>Akım</translation>
     </message>
     <message>
-        <location line="-130"/>
+        <location line="-131"/>
         <source>AC Input (L1)</source>
         <translation>AC giriş (L1)</translation>
     </message>
@@ -33347,7 +33406,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ağ toplam gücü</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Solar %1</source>
         <translation>Solar %1</translation>
     </message>
@@ -33484,7 +33543,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Başka bir TamseloConnect kopyası %1 seri portunu kullanıyor. O kopyayı kapatın, ardından cihaz listesini yenileyin.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>A program of another user of this computer holds the serial port %1. Your account cannot close it: the port is free once that user closes the program or logs out, or once the administrator of this computer ends it. Then refresh the device list.</source>
+        <translation>Bu bilgisayarın başka bir kullanıcısına ait bir program %1 seri bağlantı noktasını tutuyor. Hesabınız onu kapatamaz: o kullanıcı programı kapattığında veya oturumu kapattığında ya da bu bilgisayarın yöneticisi onu sonlandırdığında bağlantı noktası boşalır. Ardından cihaz listesini yenileyin.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
         <translation>Başka bir program %1 seri portunu açık tutuyor. O programı kapatın, ardından cihaz listesini yenileyin.</translation>
     </message>
@@ -33500,7 +33564,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SettingItemBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+26"/>
+        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+27"/>
         <source>Gel long life (OPzV)</source>
         <translation>Jel uzun ömürlü (OPzV)</translation>
     </message>
@@ -33634,12 +33698,17 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+38"/>
         <source>Disabled</source>
         <translation>Devre dışı</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+18"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Ayarlanamaz: cihaz sınırlarını bildirmedi</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Cannot be set: the device has not reported it</source>
         <translation>Ayarlanamaz: cihaz değeri bildirmedi</translation>
     </message>
@@ -34335,7 +34404,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Çıkış etkin</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>The power output will be disabled.</source>
         <translation>Güç çıkışı devre dışı bırakılacak.</translation>
     </message>
@@ -34843,7 +34912,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>SolarChargerResetHistory</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+17"/>
+        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+18"/>
         <source>Reset history?</source>
         <translation>Geçmiş sıfırlansın mı?</translation>
     </message>
@@ -34883,8 +34952,8 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+2"/>
-        <source>No pay-as-you-go credit</source>
-        <translation>Kullandıkça öde kredisi yok</translation>
+        <source>No PayGo credit</source>
+        <translation>PayGo kredisi yok</translation>
     </message>
 </context>
 <context>
@@ -34905,7 +34974,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Ayarlar saklanmadı</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Store settings</source>
         <translation>Ayarları sakla</translation>
     </message>
@@ -35016,6 +35085,94 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <location line="+8"/>
         <source>Digital Input 2</source>
         <translation>Dijital giriş 2</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <location filename="../../src/platform/wholefile/SystemReason.h" line="+19"/>
+        <source>Read-only file system</source>
+        <translation>Salt okunur dosya sistemi</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No space left on device</source>
+        <translation>Aygıtta boş alan kalmadı</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Disk quota exceeded</source>
+        <translation>Disk kotası aşıldı</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File too large</source>
+        <translation>Dosya çok büyük</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Permission denied</source>
+        <translation>İzin reddedildi</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Operation not permitted</source>
+        <translation>İşleme izin verilmiyor</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No such file or folder</source>
+        <translation>Böyle bir dosya ya da klasör yok</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not a folder</source>
+        <translation>Bir klasör değil</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Is a folder</source>
+        <translation>Bir klasör</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File exists</source>
+        <translation>Dosya mevcut</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Folder not empty</source>
+        <translation>Klasör boş değil</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Input/output error</source>
+        <translation>Girdi/çıktı hatası</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File name too long</source>
+        <translation>Dosya adı çok uzun</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Too many levels of symbolic links</source>
+        <translation>Çok fazla sembolik bağlantı düzeyi</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Too many open files</source>
+        <translation>Çok fazla açık dosya</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Device or resource busy</source>
+        <translation>Aygıt ya da kaynak meşgul</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not on the same file system</source>
+        <translation>Aynı dosya sisteminde değil</translation>
     </message>
 </context>
 <context>
@@ -35482,7 +35639,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+186"/>
         <source>hours</source>
         <translation>saat</translation>
     </message>
@@ -37085,13 +37242,13 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
     </message>
     <message>
         <location line="+10"/>
-        <location line="+79"/>
+        <location line="+81"/>
         <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Ayarları dosyaya kaydet</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-93"/>
         <source>Share settings</source>
         <translation>Ayarları paylaş</translation>
     </message>
@@ -37106,7 +37263,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Varsayılanlara sıfırla</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Restore device?</source>
         <translation>Cihaz geri yüklensin mi?</translation>
     </message>
@@ -37116,7 +37273,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Tüm ayarlar fabrika varsayılanlarına sıfırlanacak.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Replace file?</source>
         <translation>Dosya değiştirilsin mi?</translation>
     </message>
@@ -37211,7 +37368,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>%1 dk</translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+118"/>
         <source>January</source>
         <translation>Ocak</translation>
     </message>
@@ -37330,7 +37487,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
 <context>
     <name>VColorDialog</name>
     <message>
-        <location filename="../../qml/base/VColorDialog.qml" line="+158"/>
+        <location filename="../../qml/base/VColorDialog.qml" line="+161"/>
         <source>Saturation</source>
         <translation>Doygunluk</translation>
     </message>
@@ -37402,12 +37559,12 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Geçmiş günleri seç</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source> days</source>
         <translation> gün</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+20"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Tarih aralığı seç</translation>
@@ -37868,7 +38025,7 @@ Veri almaya başlamak için aynı ağa bir Quiltar, bir Zcm akü monitörü veya
         <translation>Yalnızca invertör</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+81"/>
         <source>The system will return to normal operation, prioritizing renewable energy.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
         <translation>Sistem yenilenebilir enerjiye öncelik vererek normal çalışmaya dönecek.&lt;br&gt;&lt;br&gt;Devam etmek istiyor musunuz?</translation>
     </message>
@@ -37895,7 +38052,7 @@ After the charging process is complete, the system will return to normal operati
 Şarj işlemi tamamlandıktan sonra sistem yenilenebilir enerjiye öncelik vererek normal çalışmaya dönecek.&lt;br&gt;&lt;br&gt;Devam etmek istiyor musunuz?</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+172"/>
         <source>Input current limit</source>
         <translation>Giriş akımı sınırı</translation>
     </message>
@@ -37912,7 +38069,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmaması veya bir asistanın ayarlamayı engellemesidir. Yapılandırmayı kontrol etmesi için kurulumcunuzla iletişime geçin.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source>Mode</source>
         <translation>Mod</translation>
     </message>
@@ -38081,15 +38238,48 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
     </message>
 </context>
 <context>
+    <name>WriteRefusalLabel</name>
+    <message>
+        <location filename="../../qml/base/WriteRefusalLabel.qml" line="+37"/>
+        <source>The device did not answer the write of %1</source>
+        <translation>Cihaz %1 yazımına yanıt vermedi</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device did not answer the write</source>
+        <translation>Cihaz yazma işlemine yanıt vermedi</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused the value</source>
+        <translation>Cihaz değeri reddetti</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The device refused %1: it takes at most %2</source>
+        <translation>Cihaz %1 değerini reddetti: en fazla %2 kabul eder</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused %1: it takes at least %2</source>
+        <translation>Cihaz %1 değerini reddetti: en az %2 kabul eder</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device refused %1</source>
+        <translation>Cihaz %1 değerini reddetti</translation>
+    </message>
+</context>
+<context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+339"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>%1 sayfası için geçici dosya oluşturulurken hata: %2</translation>
     </message>
     <message>
-        <location line="+171"/>
-        <location line="+14"/>
+        <location line="+7"/>
+        <location line="+21"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>%1 sayfasının geçici dosyası yazılırken hata: %2</translation>
     </message>
@@ -38100,29 +38290,45 @@ Diğer olası nedenler &quot;Uzaktan geçersiz kılındı&quot;nın etkin olmama
         <translation>%1 sayfasının geçici dosyası okunurken hata: %2</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxPart.cpp" line="+47"/>
+        <location filename="../../src/tools/XlsxPart.cpp" line="+58"/>
         <source>Error writing %1 into the xlsx file.</source>
         <translation>%1 xlsx dosyasına yazılırken hata.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
-        <location line="+4"/>
-        <source>Error opening xlsx file for writing.</source>
-        <translation>Xlsx dosyası yazma için açılırken hata.</translation>
+        <location line="+2"/>
+        <source>Error writing %1 into the xlsx file: %2</source>
+        <translation>%1 xlsx dosyasına yazılırken hata: %2</translation>
     </message>
     <message>
-        <location line="-21"/>
-        <location line="+61"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+48"/>
+        <location line="+87"/>
         <location line="+13"/>
-        <location line="+14"/>
+        <location line="+19"/>
         <source>Xlsx output file not specified.</source>
         <translation>Xlsx çıktı dosyası belirtilmedi.</translation>
     </message>
     <message>
-        <location line="-6"/>
-        <location line="+17"/>
+        <location line="-113"/>
+        <source>%1 is a folder. Type a file name for the workbook.</source>
+        <translation>%1 bir klasör. Çalışma kitabı için bir dosya adı yazın.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <location line="+10"/>
+        <source>Cannot write into the folder %1: %2</source>
+        <translation>%1 klasörüne yazılamıyor: %2</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <location line="+77"/>
         <source>Error writing the xlsx file.</source>
         <translation>Xlsx dosyası yazılırken hata.</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <location line="+19"/>
+        <source>Error writing the xlsx file: %1</source>
+        <translation>xlsx dosyası yazılırken hata: %1</translation>
     </message>
 </context>
 <context>

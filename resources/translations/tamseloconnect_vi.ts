@@ -3292,6 +3292,16 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <translation>Tùy chọn</translation>
     </message>
     <message>
+        <location line="+11"/>
+        <source>Links opened elsewhere (in a browser or another program) cannot reach this window: %1&lt;br&gt;&lt;br&gt;Each such link opens a window of its own.</source>
+        <translation>Các liên kết mở ở nơi khác (trong trình duyệt hoặc chương trình khác) không thể đến cửa sổ này: %1&lt;br&gt;&lt;br&gt;Mỗi liên kết như vậy sẽ mở một cửa sổ riêng.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Links</source>
+        <translation>Liên kết</translation>
+    </message>
+    <message>
         <location line="+10"/>
         <source>Change profile</source>
         <translation>Đổi hồ sơ</translation>
@@ -4002,7 +4012,7 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <translation>Khôi phục</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Restore device?</source>
         <translation>Khôi phục thiết bị?</translation>
     </message>
@@ -5196,12 +5206,12 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
     </message>
     <message>
         <location line="+20"/>
-        <location line="+128"/>
+        <location line="+129"/>
         <source>Custom name</source>
         <translation>Tên tùy chỉnh</translation>
     </message>
     <message>
-        <location line="-122"/>
+        <location line="-123"/>
         <source>Edit</source>
         <translation>Sửa</translation>
     </message>
@@ -5266,7 +5276,7 @@ Lưu ý rằng bộ sạc (năng lượng mặt trời) tự động cấu hình
         <translation>Khởi động lại</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Store settings</source>
         <translation>Lưu cài đặt</translation>
     </message>
@@ -5679,7 +5689,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>CardDeviceInfoPvResetDialog</name>
     <message>
-        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+30"/>
+        <location filename="../../qml/deviceframe/CardDeviceInfoPvResetDialog.qml" line="+31"/>
         <source>Reset PV short protection</source>
         <translation>Đặt lại bảo vệ đoản mạch PV</translation>
     </message>
@@ -6801,7 +6811,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Xóa</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Remove file</source>
         <translation>Xóa tệp</translation>
     </message>
@@ -6829,7 +6839,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Xóa</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Remove file</source>
         <translation>Xóa tệp</translation>
     </message>
@@ -8094,7 +8104,7 @@ Có thể bật lại Bluetooth, </translation>
 <context>
     <name>DialogCertificateFingerprint</name>
     <message>
-        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+21"/>
+        <location filename="../../qml/shell/DialogCertificateFingerprint.qml" line="+22"/>
         <source>The gateway&apos;s certificate has changed</source>
         <translation>Chứng chỉ của cổng kết nối đã thay đổi</translation>
     </message>
@@ -8385,7 +8395,7 @@ Có thể bật lại Bluetooth, </translation>
         <translation>Điều chỉnh giá trị dòng đã hiệu chuẩn:</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+39"/>
         <source>Reset calibration?</source>
         <translation>Đặt lại hiệu chuẩn?</translation>
     </message>
@@ -9485,7 +9495,7 @@ cần mật khẩu</translation>
 <context>
     <name>EVCSNetworkBusyPopup</name>
     <message>
-        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+26"/>
+        <location filename="../../qml/evcs/EVCSNetworkBusyPopup.qml" line="+28"/>
         <source>Applying network changes, please wait.</source>
         <translation>Đang áp dụng thay đổi mạng, vui lòng chờ.</translation>
     </message>
@@ -9821,12 +9831,12 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+88"/>
+        <location line="+90"/>
         <source>IP Address</source>
         <translation>Địa chỉ IP</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-83"/>
         <source>Add manually</source>
         <translation>Thêm thủ công</translation>
     </message>
@@ -10044,7 +10054,7 @@ cần mật khẩu</translation>
     </message>
     <message>
         <location line="+30"/>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>Reset energy counters</source>
         <translation>Đặt lại bộ đếm năng lượng</translation>
     </message>
@@ -10082,7 +10092,7 @@ cần mật khẩu</translation>
         <translation>Cài đặt IP thủ công</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+24"/>
         <source>Be aware of changes in the network configuration could cause the device will be permanently unreachable.</source>
         <translation>Lưu ý rằng thay đổi cấu hình mạng có thể khiến thiết bị không thể truy cập vĩnh viễn.</translation>
     </message>
@@ -10102,7 +10112,7 @@ cần mật khẩu</translation>
         <translation>Cổng kết nối</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Enable the DHCP?</source>
         <translation>Bật DHCP?</translation>
     </message>
@@ -10876,7 +10886,7 @@ cần mật khẩu</translation>
         <translation>Giám sát điện áp PE với trung tính</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>Disabling the PE to Neutral voltage monitor can result in dangerous voltages on housings of electrical appliances when the Dorva QF is connected to the grid.&lt;br&gt;&lt;br&gt;Disabling the PE to Neutral voltage monitor can be useful in installations where the grounding in the installation is not optimal. E.g. due to long cables or poor grounding conditions.</source>
         <translation>Tắt giám sát điện áp PE với trung tính có thể dẫn đến điện áp nguy hiểm trên vỏ các thiết bị điện khi Dorva QF được kết nối với lưới điện.&lt;br&gt;&lt;br&gt;Tắt giám sát điện áp PE với trung tính có thể hữu ích trong các hệ thống mà việc nối đất không tối ưu. Ví dụ do cáp dài hoặc điều kiện nối đất kém.</translation>
     </message>
@@ -10896,7 +10906,7 @@ cần mật khẩu</translation>
         <translation>Đầu vào AC 2</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Over voltage U&gt;</source>
         <translation>Quá áp U&gt;</translation>
     </message>
@@ -11544,7 +11554,7 @@ cần mật khẩu</translation>
         <translation>Đặt lại lịch sử</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Reset history?</source>
         <translation>Đặt lại lịch sử?</translation>
     </message>
@@ -11552,6 +11562,14 @@ cần mật khẩu</translation>
         <location line="+2"/>
         <source>History data is important to diagnose possible battery problems. &lt;br&gt;&lt;b&gt;Do not clear the history unless the battery bank is replaced.&lt;/b&gt;</source>
         <translation>Dữ liệu lịch sử quan trọng để chẩn đoán sự cố pin. &lt;br&gt;&lt;b&gt;Không xóa lịch sử trừ khi thay dãy pin.&lt;/b&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>IconValueRowSpinBox</name>
+    <message>
+        <location filename="../../qml/base/IconValueRowSpinBox.qml" line="+130"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Không thể đặt: thiết bị chưa cho biết giới hạn</translation>
     </message>
 </context>
 <context>
@@ -13256,6 +13274,19 @@ cần mật khẩu</translation>
     </message>
 </context>
 <context>
+    <name>KxSerialLine</name>
+    <message>
+        <location filename="../../src/platform/serialport/KxSerialLine.cpp" line="+80"/>
+        <source>Unsupported baud rate %1</source>
+        <translation>Tốc độ baud %1 không được hỗ trợ</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>A serial line is opened by its opener</source>
+        <translation>Đường nối tiếp được mở bởi trình mở của nó</translation>
+    </message>
+</context>
+<context>
     <name>KxbusError</name>
     <message>
         <location filename="../../src/app/shell/KxbusError.cpp" line="+11"/>
@@ -13387,7 +13418,7 @@ cần mật khẩu</translation>
 <context>
     <name>LeftPanel</name>
     <message>
-        <location filename="../../qml/shell/LeftPanel.qml" line="+281"/>
+        <location filename="../../qml/shell/LeftPanel.qml" line="+287"/>
         <source>Devices</source>
         <translation>Thiết bị</translation>
     </message>
@@ -13409,7 +13440,12 @@ cần mật khẩu</translation>
         <translation>Mở tệp cài đặt</translation>
     </message>
     <message>
-        <location line="-39"/>
+        <location line="-87"/>
+        <source>No web browser could be opened on this computer. The page is at:</source>
+        <translation>Không thể mở trình duyệt web nào trên máy tính này. Trang ở địa chỉ:</translation>
+    </message>
+    <message>
+        <location line="+48"/>
         <source>TamseloConnect settings file (*.vozo)</source>
         <translation>Tệp cài đặt TamseloConnect (*.vozo)</translation>
     </message>
@@ -13442,12 +13478,12 @@ cần mật khẩu</translation>
         <translation>Trình quản lý tệp cài đặt</translation>
     </message>
     <message>
-        <location line="-136"/>
+        <location line="-142"/>
         <source>This settings file holds the settings of several products (%1). A demo device can be opened from a file of one product only.</source>
         <translation>Tệp cài đặt này chứa cài đặt của nhiều sản phẩm (%1). Chỉ có thể mở thiết bị demo từ tệp của một sản phẩm.</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+52"/>
         <source>Error loading file:</source>
         <translation>Lỗi tải tệp:</translation>
     </message>
@@ -13462,7 +13498,7 @@ cần mật khẩu</translation>
         <translation>Tệp được tạo cho sản phẩm chạy firmware cũ hơn, không hỗ trợ các cài đặt sau. Hãy kiểm tra trước khi áp dụng thay đổi.</translation>
     </message>
     <message>
-        <location line="+184"/>
+        <location line="+192"/>
         <source>Show onboarding</source>
         <translation>Hiện giới thiệu</translation>
     </message>
@@ -13721,6 +13757,34 @@ cần mật khẩu</translation>
         <location line="+16"/>
         <source>Auto</source>
         <translation>Tự động</translation>
+    </message>
+</context>
+<context>
+    <name>LinkHandOff</name>
+    <message>
+        <location filename="../../src/app/link/LinkHandOff.cpp" line="+70"/>
+        <source>The folder %1 cannot be used: %2.</source>
+        <translation>Không thể dùng thư mục %1: %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is not a folder.</source>
+        <translation>%1 không phải là thư mục.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The folder %1 belongs to another user.</source>
+        <translation>Thư mục %1 thuộc về người dùng khác.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The folder %1 is open to other users.</source>
+        <translation>Thư mục %1 đang mở cho người dùng khác.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Nothing could listen at %1: %2.</source>
+        <translation>Không thể lắng nghe tại %1: %2.</translation>
     </message>
 </context>
 <context>
@@ -14107,7 +14171,7 @@ cần mật khẩu</translation>
         <translation>Đóng TamseloConnect?</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+11"/>
         <source>Close anyway</source>
         <translation>Vẫn đóng</translation>
     </message>
@@ -14226,7 +14290,7 @@ cần mật khẩu</translation>
 <context>
     <name>Onboarding</name>
     <message>
-        <location filename="../../qml/shell/Onboarding.qml" line="+92"/>
+        <location filename="../../qml/shell/Onboarding.qml" line="+93"/>
         <source>next</source>
         <translation>tiếp</translation>
     </message>
@@ -14586,7 +14650,7 @@ cần mật khẩu</translation>
 <context>
     <name>OrlinOverviewCard</name>
     <message>
-        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+53"/>
+        <location filename="../../qml/gateway/OrlinOverviewCard.qml" line="+54"/>
         <source>Remote console</source>
         <translation>Bảng điều khiển từ xa</translation>
     </message>
@@ -15587,7 +15651,7 @@ cần mật khẩu</translation>
         <translation>Khôi phục</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore all test statuses?</source>
         <translation>Khôi phục mọi trạng thái kiểm tra?</translation>
     </message>
@@ -15926,7 +15990,7 @@ cần mật khẩu</translation>
         <translation>Trạng thái mạng - VSense</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+61"/>
         <source>Restore device?</source>
         <translation>Khôi phục thiết bị?</translation>
     </message>
@@ -15980,7 +16044,7 @@ cần mật khẩu</translation>
         <translation>Khôi phục</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>Restore device?</source>
         <translation>Khôi phục thiết bị?</translation>
     </message>
@@ -16099,7 +16163,7 @@ cần mật khẩu</translation>
         <translation>Nhận dạng</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Restore device?</source>
         <translation>Khôi phục thiết bị?</translation>
     </message>
@@ -16251,6 +16315,11 @@ cần mật khẩu</translation>
         <location line="+82"/>
         <source>Indexing devices…</source>
         <translation>Đang lập chỉ mục thiết bị…</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>No demo product found</source>
+        <translation>Không tìm thấy sản phẩm demo</translation>
     </message>
 </context>
 <context>
@@ -16711,7 +16780,7 @@ cần mật khẩu</translation>
         <translation>Tệp không hợp lệ hoặc không truy cập được</translation>
     </message>
     <message>
-        <location filename="../../qml/js/Utils.js" line="+467"/>
+        <location filename="../../qml/js/Utils.js" line="+464"/>
         <source>The selected file is larger than %1 MiB, the most a firmware file of this kind may hold. Update cannot be performed.</source>
         <translation>Tệp đã chọn lớn hơn %1 MiB, mức tối đa cho một tệp firmware loại này. Không thể thực hiện cập nhật.</translation>
     </message>
@@ -16854,7 +16923,7 @@ cần mật khẩu</translation>
 <context>
     <name>PageGraphs</name>
     <message>
-        <location filename="../../qml/trends/PageGraphs.qml" line="+128"/>
+        <location filename="../../qml/trends/PageGraphs.qml" line="+129"/>
         <location line="+9"/>
         <source>Clear data</source>
         <translation>Xóa dữ liệu</translation>
@@ -17319,7 +17388,7 @@ cần mật khẩu</translation>
         <translation>Đặt lại lịch sử</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Reset history?</source>
         <translation>Đặt lại lịch sử?</translation>
     </message>
@@ -17342,7 +17411,7 @@ cần mật khẩu</translation>
         <translation>Hôm nay</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+173"/>
         <source>Reset history?</source>
         <translation>Đặt lại lịch sử?</translation>
     </message>
@@ -18792,7 +18861,7 @@ cần mật khẩu</translation>
         <translation>Đầu ra sinh hoạt</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Hibernate mode switches off the device, to switch it on press the physical button for five seconds.</source>
         <translation>Chế độ ngủ đông tắt thiết bị, để bật lại hãy nhấn nút vật lý trong năm giây.</translation>
     </message>
@@ -19029,7 +19098,7 @@ cần mật khẩu</translation>
         <translation>Trạng thái cân bằng cell</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Clear trend data?</source>
         <translation>Xóa dữ liệu xu hướng?</translation>
     </message>
@@ -19187,7 +19256,7 @@ Please go to settings page and set the fuse type to view Charge Current.</source
 Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng sạc.</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <source>Status</source>
         <translation>Trạng thái</translation>
     </message>
@@ -19936,12 +20005,12 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
     </message>
     <message>
         <location line="+9"/>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Synchronize</source>
         <translation>Đồng bộ</translation>
     </message>
     <message>
-        <location line="-18"/>
+        <location line="-19"/>
         <source>Zero current calibration</source>
         <translation>Hiệu chuẩn dòng điện bằng không</translation>
     </message>
@@ -19951,12 +20020,12 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
         <translation>Hiệu chuẩn</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Đặt SOC của pin thành 100%?</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Calibrate zero current?</source>
         <translation>Hiệu chuẩn dòng điện bằng không?</translation>
     </message>
@@ -20261,7 +20330,7 @@ Vui lòng vào trang cài đặt và đặt loại cầu chì để xem dòng s�
         <translation>Xóa dữ liệu lịch sử</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Aux input mode</source>
         <translation>Chế độ đầu vào phụ</translation>
     </message>
@@ -20551,7 +20620,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cấu hình mạng</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+45"/>
         <source>This device has been successfully configured and is transmitting data.</source>
         <translation>Thiết bị này đã được cấu hình thành công và đang truyền dữ liệu.</translation>
     </message>
@@ -20580,12 +20649,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     <message>
         <location filename="../../qml/compactbms/PageSettingsBmsControl.qml" line="+17"/>
         <location line="+14"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>BMS control</source>
         <translation>Điều khiển BMS</translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-30"/>
         <source>BMS controlled</source>
         <translation>Được BMS điều khiển</translation>
     </message>
@@ -20605,7 +20674,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Đặt lại</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Reset the BMS control if the system configuration has changed in such way that does not require a BMS anymore.&lt;br&gt;&lt;br&gt;BMS control will be enabled automatically when a BMS is detected.</source>
         <translation>Đặt lại điều khiển BMS nếu cấu hình hệ thống đã thay đổi theo cách không còn cần BMS nữa.&lt;br&gt;&lt;br&gt;Điều khiển BMS sẽ được bật tự động khi phát hiện BMS.</translation>
     </message>
@@ -20824,7 +20893,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageSettingsBuckBoostAlternator</name>
     <message>
-        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+23"/>
+        <location filename="../../qml/dcdc/PageSettingsBuckBoostAlternator.qml" line="+29"/>
         <location line="+12"/>
         <source>Alternator settings</source>
         <translation>Cài đặt máy phát xe</translation>
@@ -20855,7 +20924,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Bật giảm công suất theo máy phát xe</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Low speed</source>
         <translation>Tốc độ thấp</translation>
     </message>
@@ -20870,7 +20939,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Bật giảm công suất theo tốc độ</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Max speed</source>
         <translation>Tốc độ tối đa</translation>
     </message>
@@ -20895,7 +20964,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Bật giảm công suất theo nhiệt độ</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Off temp</source>
         <translation>Nhiệt độ tắt</translation>
     </message>
@@ -22005,12 +22074,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+5"/>
-        <location line="+91"/>
+        <location line="+92"/>
         <source>Reboot</source>
         <translation>Khởi động lại</translation>
     </message>
     <message>
-        <location line="-52"/>
+        <location line="-53"/>
         <source>Disabled</source>
         <translation>Đã tắt</translation>
     </message>
@@ -22090,7 +22159,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Hủy</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Are you sure you want to reboot the EVCS?</source>
         <translation>Bạn có chắc muốn khởi động lại EVCS không?</translation>
     </message>
@@ -22191,12 +22260,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     <message>
         <location line="+7"/>
         <location line="+73"/>
-        <location line="+154"/>
+        <location line="+156"/>
         <source>IP Address</source>
         <translation>Địa chỉ IP</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-222"/>
         <source>WiFi settings</source>
         <translation>Cài đặt WiFi</translation>
     </message>
@@ -22346,7 +22415,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Mặt nạ mạng điểm truy cập</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+62"/>
         <source>Cannot add another network!</source>
         <translation>Không thể thêm mạng khác!</translation>
     </message>
@@ -22627,7 +22696,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Vui lòng chọn ít nhất một ngày trong tuần cho lịch trình này</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Delete Schedule</source>
         <translation>Xóa lịch trình</translation>
     </message>
@@ -23113,17 +23182,17 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+9"/>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>List cannot be empty!</source>
         <translation>Danh sách không được để trống!</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location line="-11"/>
         <source>You must add at least one address to the whitelist before enabling this feature</source>
         <translation>Bạn phải thêm ít nhất một địa chỉ vào danh sách trắng trước khi bật tính năng này</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Removing this address will disable the IP whitelist feature. Continue?</source>
         <translation>Xóa địa chỉ này sẽ tắt tính năng danh sách trắng IP. Tiếp tục?</translation>
     </message>
@@ -23369,12 +23438,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+19"/>
-        <location line="+156"/>
+        <location line="+158"/>
         <source>IP Address</source>
         <translation>Địa chỉ IP</translation>
     </message>
     <message>
-        <location line="-147"/>
+        <location line="-149"/>
         <source>QPN Portal ID</source>
         <translation>QPN Portal ID</translation>
     </message>
@@ -23481,7 +23550,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cài đặt IP thủ công</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>New QPN Portal ID:</source>
         <translation>QPN Portal ID mới:</translation>
     </message>
@@ -24314,17 +24383,17 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+10"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Warning</source>
         <translation>Cảnh báo</translation>
     </message>
     <message>
-        <location line="-34"/>
+        <location line="-35"/>
         <source>The repeated absorption time is equal/greater than repeated absorption interval, this results in continuous absorption.</source>
         <translation>Thời gian hấp thụ lặp lại bằng/lớn hơn khoảng thời gian hấp thụ lặp lại, điều này dẫn đến hấp thụ liên tục.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Disable ZI.Var BMS</source>
         <translation>Tắt ZI.Var BMS</translation>
     </message>
@@ -25989,42 +26058,32 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+5"/>
-        <location line="+55"/>
+        <location line="+59"/>
         <source>IP Address</source>
         <translation>Địa chỉ IP</translation>
     </message>
     <message>
-        <location line="-49"/>
-        <location line="+54"/>
+        <location line="-53"/>
+        <location line="+58"/>
         <source>Netmask</source>
         <translation>Mặt nạ mạng</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <location line="+53"/>
+        <location line="-52"/>
+        <location line="+57"/>
         <source>Gateway</source>
         <translation>Cổng kết nối</translation>
     </message>
     <message>
-        <location line="-43"/>
-        <location line="+48"/>
+        <location line="-47"/>
+        <location line="+52"/>
         <source>Nameserver</source>
         <translation>Máy chủ tên miền</translation>
     </message>
     <message>
-        <location line="-35"/>
+        <location line="-39"/>
         <source>Manual IP settings</source>
         <translation>Cài đặt IP thủ công</translation>
-    </message>
-    <message>
-        <location line="+43"/>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Cancel</source>
-        <translation>Hủy</translation>
     </message>
 </context>
 <context>
@@ -26206,17 +26265,17 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+7"/>
-        <location line="+35"/>
+        <location line="+36"/>
         <source>Synchronize</source>
         <translation>Đồng bộ</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="-20"/>
         <source>DA.Raruz networking</source>
         <translation>Mạng DA.Raruz</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Đặt SOC của pin thành 100%?</translation>
     </message>
@@ -28048,12 +28107,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+29"/>
-        <location line="+150"/>
+        <location line="+151"/>
         <source>System settings sync</source>
         <translation>Đồng bộ cài đặt hệ thống</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-132"/>
         <source>Prevent CAN network islanding</source>
         <translation>Ngăn mạng CAN bị chia tách</translation>
     </message>
@@ -28094,7 +28153,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+16"/>
-        <location line="+22"/>
+        <location line="+23"/>
         <source>Switch phases as group</source>
         <translation>Chuyển các pha theo nhóm</translation>
     </message>
@@ -28809,12 +28868,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Giới hạn dòng đầu vào AC 1</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>AC input 2 current limit</source>
         <translation>Giới hạn dòng đầu vào AC 2</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>DA.Raruz networking</source>
         <translation>Mạng DA.Raruz</translation>
     </message>
@@ -29482,7 +29541,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Ngăn bộ sạc khởi động khi điện áp pin đo tại các cực của bộ sạc quá thấp, tránh hoạt động khi không có pin hoặc khi pin bị xả sâu.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+42"/>
         <source>Charger will be disabled and battery will stop charging.&lt;br&gt;This is intended for maintenance purposes only.</source>
         <translation>Bộ sạc sẽ bị tắt và pin sẽ ngừng sạc.&lt;br&gt;Việc này chỉ dành cho mục đích bảo trì.</translation>
     </message>
@@ -29898,7 +29957,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Hiển thị các bộ theo dõi PV</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>While the solar charger will be disabled, charging from the grid is still possible.</source>
         <translation>Trong khi bộ sạc năng lượng mặt trời bị tắt, vẫn có thể sạc từ lưới điện.</translation>
     </message>
@@ -30272,14 +30331,14 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     <message>
         <location line="+8"/>
         <location line="+279"/>
-        <location line="+66"/>
+        <location line="+67"/>
         <location line="+10"/>
         <location line="+10"/>
         <source>Service report</source>
         <translation>Báo cáo dịch vụ</translation>
     </message>
     <message>
-        <location line="-364"/>
+        <location line="-365"/>
         <source>Create a service report to ask for support</source>
         <translation>Tạo báo cáo dịch vụ để yêu cầu hỗ trợ</translation>
     </message>
@@ -30410,17 +30469,17 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+30"/>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>QPN</source>
         <translation>QPN</translation>
     </message>
     <message>
-        <location line="-62"/>
+        <location line="-63"/>
         <source>Connecting your QPN account to the TamseloConnect app allows you to access your devices remotely.</source>
         <translation>Kết nối tài khoản QPN của bạn với ứng dụng TamseloConnect cho phép bạn truy cập thiết bị từ xa.</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+64"/>
         <source>Are you sure you want to disconnect your QPN account? You will not be able to access your devices remotely if you do.</source>
         <translation>Bạn có chắc muốn ngắt kết nối tài khoản QPN? Nếu làm vậy, bạn sẽ không thể truy cập thiết bị từ xa.</translation>
     </message>
@@ -30854,12 +30913,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+7"/>
-        <location line="+57"/>
+        <location line="+58"/>
         <source>Synchronize</source>
         <translation>Đồng bộ</translation>
     </message>
     <message>
-        <location line="-44"/>
+        <location line="-45"/>
         <source>Tavok Distributors settings</source>
         <translation>Cài đặt Tavok Distributors</translation>
     </message>
@@ -30869,7 +30928,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Bộ phân phối %1</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+33"/>
         <source>Set battery SOC to 100%?</source>
         <translation>Đặt SOC của pin thành 100%?</translation>
     </message>
@@ -31211,7 +31270,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Trạng thái đầu ra tải</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Smart Guldren will be disabled and load will be disconnected.</source>
         <translation>Smart Guldren sẽ bị tắt và tải sẽ bị ngắt.</translation>
     </message>
@@ -31719,9 +31778,9 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>PageToolSqliteToXlsx</name>
     <message>
-        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+51"/>
-        <source>A workbook named %1 already exists. Replace it?</source>
-        <translation>Sổ làm việc có tên %1 đã tồn tại. Thay thế sổ?</translation>
+        <location filename="../../qml/gateway/PageToolSqliteToXlsx.qml" line="+52"/>
+        <source>A file named %1 already exists. Replace it?</source>
+        <translation>Đã có tệp tên %1. Thay thế tệp đó?</translation>
     </message>
     <message>
         <location line="+48"/>
@@ -31739,7 +31798,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Lỗi: %1</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Orlin database file</source>
         <translation>Tệp cơ sở dữ liệu Orlin</translation>
     </message>
@@ -31764,7 +31823,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Lưu tệp xlsx thành</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Replace file?</source>
         <translation>Thay thế tệp?</translation>
     </message>
@@ -31938,7 +31997,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>%1 sẽ bật nguồn.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>%1 will power off.</source>
         <translation>%1 sẽ tắt nguồn.</translation>
     </message>
@@ -33128,7 +33187,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+2"/>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Synchronize</source>
         <translation>Đồng bộ</translation>
     </message>
@@ -33266,33 +33325,33 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <location line="-34"/>
         <location line="+29"/>
         <location line="+68"/>
-        <location line="+55"/>
+        <location line="+56"/>
         <source>Power</source>
         <translation>Công suất</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location line="-136"/>
         <source>AC Phase L%1</source>
         <translation>Pha AC L%1</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+84"/>
-        <location line="+43"/>
+        <location line="+44"/>
         <location line="+28"/>
         <source>Voltage</source>
         <translation>Điện áp</translation>
     </message>
     <message>
-        <location line="-150"/>
+        <location line="-151"/>
         <location line="+88"/>
-        <location line="+45"/>
+        <location line="+46"/>
         <location line="+23"/>
         <source>Current</source>
         <translation>Dòng điện</translation>
     </message>
     <message>
-        <location line="-130"/>
+        <location line="-131"/>
         <source>AC Input (L1)</source>
         <translation>Đầu vào AC (L1)</translation>
     </message>
@@ -33347,7 +33406,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Tổng công suất mạng</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>Solar %1</source>
         <translation>Mặt trời %1</translation>
     </message>
@@ -33484,7 +33543,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Một bản TamseloConnect khác đang dùng cổng nối tiếp %1. Hãy đóng bản đó, rồi làm mới danh sách thiết bị.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+6"/>
+        <source>A program of another user of this computer holds the serial port %1. Your account cannot close it: the port is free once that user closes the program or logs out, or once the administrator of this computer ends it. Then refresh the device list.</source>
+        <translation>Một chương trình của người dùng khác trên máy tính này đang giữ cổng nối tiếp %1. Tài khoản của bạn không thể đóng nó: cổng sẽ trống khi người dùng đó đóng chương trình hoặc đăng xuất, hoặc khi quản trị viên của máy tính này kết thúc nó. Sau đó làm mới danh sách thiết bị.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Another program has the serial port %1 open. Close that program, then refresh the device list.</source>
         <translation>Một chương trình khác đang mở cổng nối tiếp %1. Hãy đóng chương trình đó, rồi làm mới danh sách thiết bị.</translation>
     </message>
@@ -33500,7 +33564,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SettingItemBatteryPresets</name>
     <message>
-        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+26"/>
+        <location filename="../../qml/devicesettings/SettingItemBatteryPresets.qml" line="+27"/>
         <source>Gel long life (OPzV)</source>
         <translation>Gel tuổi thọ cao (OPzV)</translation>
     </message>
@@ -33634,12 +33698,17 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SettingItemSpinBoxSwitch</name>
     <message>
-        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+36"/>
+        <location filename="../../qml/settingrows/SettingItemSpinBoxSwitch.qml" line="+38"/>
         <source>Disabled</source>
         <translation>Đã tắt</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+18"/>
+        <source>Cannot be set: the device has not told its limits</source>
+        <translation>Không thể đặt: thiết bị chưa cho biết giới hạn</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Cannot be set: the device has not reported it</source>
         <translation>Không thể đặt: thiết bị chưa báo giá trị</translation>
     </message>
@@ -34335,7 +34404,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Đã bật đầu ra</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>The power output will be disabled.</source>
         <translation>Đầu ra công suất sẽ bị tắt.</translation>
     </message>
@@ -34843,7 +34912,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>SolarChargerResetHistory</name>
     <message>
-        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+17"/>
+        <location filename="../../qml/solarcharger/SolarChargerResetHistory.qml" line="+18"/>
         <source>Reset history?</source>
         <translation>Đặt lại lịch sử?</translation>
     </message>
@@ -34883,8 +34952,8 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+2"/>
-        <source>No pay-as-you-go credit</source>
-        <translation>Hết tín dụng trả tiền theo mức dùng</translation>
+        <source>No PayGo credit</source>
+        <translation>Hết tín dụng PayGo</translation>
     </message>
 </context>
 <context>
@@ -34905,7 +34974,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Cài đặt chưa được lưu</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>Store settings</source>
         <translation>Lưu cài đặt</translation>
     </message>
@@ -35016,6 +35085,94 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <location line="+8"/>
         <source>Digital Input 2</source>
         <translation>Đầu vào số 2</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <location filename="../../src/platform/wholefile/SystemReason.h" line="+19"/>
+        <source>Read-only file system</source>
+        <translation>Hệ thống tệp chỉ đọc</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No space left on device</source>
+        <translation>Không còn dung lượng trên thiết bị</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Disk quota exceeded</source>
+        <translation>Vượt quá hạn ngạch đĩa</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File too large</source>
+        <translation>Tệp quá lớn</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Permission denied</source>
+        <translation>Quyền truy cập bị từ chối</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Operation not permitted</source>
+        <translation>Thao tác không được phép</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No such file or folder</source>
+        <translation>Không có tệp hoặc thư mục như vậy</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not a folder</source>
+        <translation>Không phải thư mục</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Is a folder</source>
+        <translation>Là một thư mục</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File exists</source>
+        <translation>Tệp đã tồn tại</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Folder not empty</source>
+        <translation>Thư mục không trống</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Input/output error</source>
+        <translation>Lỗi vào/ra</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>File name too long</source>
+        <translation>Tên tệp quá dài</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Too many levels of symbolic links</source>
+        <translation>Quá nhiều cấp liên kết tượng trưng</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Too many open files</source>
+        <translation>Quá nhiều tệp đang mở</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Device or resource busy</source>
+        <translation>Thiết bị hoặc tài nguyên đang bận</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not on the same file system</source>
+        <translation>Không nằm trên cùng hệ thống tệp</translation>
     </message>
 </context>
 <context>
@@ -35482,7 +35639,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>TimeTumblers</name>
     <message>
-        <location filename="../../qml/base/TimeTumblers.qml" line="+184"/>
+        <location filename="../../qml/base/TimeTumblers.qml" line="+186"/>
         <source>hours</source>
         <translation>giờ</translation>
     </message>
@@ -37085,13 +37242,13 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
     </message>
     <message>
         <location line="+10"/>
-        <location line="+79"/>
+        <location line="+81"/>
         <location line="+22"/>
         <source>Save settings to file</source>
         <translation>Lưu cài đặt vào tệp</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-93"/>
         <source>Share settings</source>
         <translation>Chia sẻ cài đặt</translation>
     </message>
@@ -37106,7 +37263,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Đặt lại về mặc định</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Restore device?</source>
         <translation>Khôi phục thiết bị?</translation>
     </message>
@@ -37116,7 +37273,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Mọi cài đặt sẽ được đặt lại về mặc định gốc.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+12"/>
         <source>Replace file?</source>
         <translation>Thay thế tệp?</translation>
     </message>
@@ -37211,7 +37368,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>%1 phút</translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+118"/>
         <source>January</source>
         <translation>Tháng 1</translation>
     </message>
@@ -37330,7 +37487,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
 <context>
     <name>VColorDialog</name>
     <message>
-        <location filename="../../qml/base/VColorDialog.qml" line="+158"/>
+        <location filename="../../qml/base/VColorDialog.qml" line="+161"/>
         <source>Saturation</source>
         <translation>Độ bão hòa</translation>
     </message>
@@ -37402,12 +37559,12 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Chọn số ngày đã qua</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source> days</source>
         <translation> ngày</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+20"/>
         <location line="+9"/>
         <source>Select date range</source>
         <translation>Chọn khoảng ngày</translation>
@@ -37868,7 +38025,7 @@ Hãy thêm một Quiltar, một bộ giám sát pin Zcm hoặc một bộ sạc 
         <translation>Chỉ biến tần</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+81"/>
         <source>The system will return to normal operation, prioritizing renewable energy.&lt;br&gt;&lt;br&gt;Do you want to continue?</source>
         <translation>Hệ thống sẽ trở lại hoạt động bình thường, ưu tiên năng lượng tái tạo.&lt;br&gt;&lt;br&gt;Bạn có muốn tiếp tục không?</translation>
     </message>
@@ -37895,7 +38052,7 @@ After the charging process is complete, the system will return to normal operati
 Sau khi quá trình sạc hoàn tất, hệ thống sẽ trở lại hoạt động bình thường, ưu tiên năng lượng tái tạo.&lt;br&gt;&lt;br&gt;Bạn có muốn tiếp tục không?</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+172"/>
         <source>Input current limit</source>
         <translation>Giới hạn dòng đầu vào</translation>
     </message>
@@ -37912,7 +38069,7 @@ Another possible reasons are &quot;Overruled by remote&quot; is not enabled or a
 Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa được bật hoặc một Trợ lý đang ngăn việc điều chỉnh. Liên hệ người lắp đặt để kiểm tra cấu hình.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <source>Mode</source>
         <translation>Chế độ</translation>
     </message>
@@ -38081,15 +38238,48 @@ Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa đ�
     </message>
 </context>
 <context>
+    <name>WriteRefusalLabel</name>
+    <message>
+        <location filename="../../qml/base/WriteRefusalLabel.qml" line="+37"/>
+        <source>The device did not answer the write of %1</source>
+        <translation>Thiết bị không trả lời lệnh ghi %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device did not answer the write</source>
+        <translation>Thiết bị không trả lời lệnh ghi</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused the value</source>
+        <translation>Thiết bị đã từ chối giá trị</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The device refused %1: it takes at most %2</source>
+        <translation>Thiết bị đã từ chối %1: chỉ nhận tối đa %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused %1: it takes at least %2</source>
+        <translation>Thiết bị đã từ chối %1: chỉ nhận tối thiểu %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The device refused %1</source>
+        <translation>Thiết bị đã từ chối %1</translation>
+    </message>
+</context>
+<context>
     <name>XlsxStreamWriter</name>
     <message>
-        <location filename="../../src/tools/StreamSheet.cpp" line="+168"/>
+        <location filename="../../src/tools/StreamSheet.cpp" line="+339"/>
         <source>Error creating a temporary file for the sheet %1: %2</source>
         <translation>Lỗi khi tạo tệp tạm cho trang tính %1: %2</translation>
     </message>
     <message>
-        <location line="+171"/>
-        <location line="+14"/>
+        <location line="+7"/>
+        <location line="+21"/>
         <source>Error writing the temporary file of the sheet %1: %2</source>
         <translation>Lỗi khi ghi tệp tạm của trang tính %1: %2</translation>
     </message>
@@ -38100,29 +38290,45 @@ Các nguyên nhân khác có thể là &quot;Overruled by remote&quot; chưa đ�
         <translation>Lỗi khi đọc tệp tạm của trang tính %1: %2</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxPart.cpp" line="+47"/>
+        <location filename="../../src/tools/XlsxPart.cpp" line="+58"/>
         <source>Error writing %1 into the xlsx file.</source>
         <translation>Lỗi khi ghi %1 vào tệp xlsx.</translation>
     </message>
     <message>
-        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+62"/>
-        <location line="+4"/>
-        <source>Error opening xlsx file for writing.</source>
-        <translation>Lỗi khi mở tệp xlsx để ghi.</translation>
+        <location line="+2"/>
+        <source>Error writing %1 into the xlsx file: %2</source>
+        <translation>Lỗi khi ghi %1 vào tệp xlsx: %2</translation>
     </message>
     <message>
-        <location line="-21"/>
-        <location line="+61"/>
+        <location filename="../../src/tools/XlsxStreamWriter.cpp" line="+48"/>
+        <location line="+87"/>
         <location line="+13"/>
-        <location line="+14"/>
+        <location line="+19"/>
         <source>Xlsx output file not specified.</source>
         <translation>Chưa chỉ định tệp đầu ra xlsx.</translation>
     </message>
     <message>
-        <location line="-6"/>
-        <location line="+17"/>
+        <location line="-113"/>
+        <source>%1 is a folder. Type a file name for the workbook.</source>
+        <translation>%1 là một thư mục. Hãy nhập tên tệp cho sổ làm việc.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <location line="+10"/>
+        <source>Cannot write into the folder %1: %2</source>
+        <translation>Không thể ghi vào thư mục %1: %2</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <location line="+77"/>
         <source>Error writing the xlsx file.</source>
         <translation>Lỗi khi ghi tệp xlsx.</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <location line="+19"/>
+        <source>Error writing the xlsx file: %1</source>
+        <translation>Lỗi khi ghi tệp xlsx: %1</translation>
     </message>
 </context>
 <context>
