@@ -578,7 +578,6 @@ ApplicationWindow {
         // Escape closes a popup only while it has the focus. The panel it
         // opens beside takes the focus as it opens: the tour takes it back.
         focus: true
-        onOpened: forceActiveFocus(Qt.TabFocusReason)
         leftPadding: rightPadding
         Material.background: VStyle.onboardingColor
         Material.elevation: visible && !appWindow._softwareRenderer ? 24 : 0
