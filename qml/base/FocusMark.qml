@@ -13,7 +13,10 @@ Item {
     id: root
 
     property bool keysInUse: false
-    readonly property Item target: _marked(Window.activeFocusItem)
+    // Taken when the keys move, not bound: a move made while the mark
+    // follows the last one (a page that hands the keys on as it shows)
+    // would otherwise read as a binding loop.
+    property Item target: null
     readonly property int thickness: 2
 
     objectName: "focusMark"
@@ -53,7 +56,17 @@ Item {
     }
 
     onTargetChanged: place()
-    onKeysInUseChanged: place()
+    onKeysInUseChanged: {
+        target = _marked(Window.activeFocusItem)
+        place()
+    }
+
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            root.target = root._marked(root.Window.activeFocusItem)
+        }
+    }
 
     Connections {
         target: root.keysInUse && root.target ? root.Window.window : null
