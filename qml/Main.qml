@@ -578,7 +578,6 @@ ApplicationWindow {
         // Escape closes a popup only while it has the focus. The panel it
         // opens beside takes the focus as it opens: the tour takes it back.
         focus: true
-        onOpened: forceActiveFocus(Qt.TabFocusReason)
         leftPadding: rightPadding
         Material.background: VStyle.onboardingColor
         Material.elevation: visible && !appWindow._softwareRenderer ? 24 : 0
@@ -589,6 +588,8 @@ ApplicationWindow {
         onOpened: {
             if (onboardingLoader.item)
                 onboardingLoader.item.nextButton.forceActiveFocus(Qt.TabFocusReason)
+            else
+                forceActiveFocus(Qt.TabFocusReason)
         }
         onClosed: {
             if (onboardingLoader.item)
