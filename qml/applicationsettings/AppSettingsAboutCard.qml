@@ -147,9 +147,8 @@ Item {
                         opacity: 0.6
                         wrapMode: Text.Wrap
 
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
+                        LinkArea {
+                            Accessible.name: parent.text
                             onClicked: Utils.openWebAddress(Utils.manualLink)
                         }
                     }
@@ -251,9 +250,8 @@ Item {
             sourceSize: Qt.size(32, 32)
             fillMode: Image.PreserveAspectFit
 
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
+            LinkArea {
+                Accessible.name: networkRow.linksDialog ? networkRow.linksDialog.title : ""
                 onClicked: networkRow.linksDialog.open()
             }
         }
@@ -284,9 +282,8 @@ Item {
         sourceSize: Qt.size(32, 32)
         fillMode: Image.PreserveAspectFit
 
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
+        LinkArea {
+            Accessible.name: icon.url
             onClicked: Utils.openWebAddress(icon.url)
         }
     }
