@@ -140,7 +140,8 @@ Item {
                     }
                     VLabel {
                         objectName: "manualLink"
-                        width: parent.width
+                        // As wide as its words: the link is the text.
+                        width: Math.min(implicitWidth, parent.width)
                         text: qsTr("Visit TamseloConnect page")
                         textFormat: Text.PlainText
                         font.pixelSize: 12
