@@ -588,6 +588,8 @@ ApplicationWindow {
         onOpened: {
             if (onboardingLoader.item)
                 onboardingLoader.item.nextButton.forceActiveFocus(Qt.TabFocusReason)
+            else
+                forceActiveFocus(Qt.TabFocusReason)
         }
         onClosed: {
             if (onboardingLoader.item)

@@ -140,16 +140,16 @@ Item {
                     }
                     VLabel {
                         objectName: "manualLink"
-                        width: parent.width
+                        // As wide as its words: the link is the text.
+                        width: Math.min(implicitWidth, parent.width)
                         text: qsTr("Visit TamseloConnect page")
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         opacity: 0.6
                         wrapMode: Text.Wrap
 
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
+                        LinkArea {
+                            Accessible.name: parent.text
                             onClicked: Utils.openWebAddress(Utils.manualLink)
                         }
                     }
@@ -251,9 +251,8 @@ Item {
             sourceSize: Qt.size(32, 32)
             fillMode: Image.PreserveAspectFit
 
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
+            LinkArea {
+                Accessible.name: networkRow.linksDialog ? networkRow.linksDialog.title : ""
                 onClicked: networkRow.linksDialog.open()
             }
         }
@@ -284,9 +283,8 @@ Item {
         sourceSize: Qt.size(32, 32)
         fillMode: Image.PreserveAspectFit
 
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
+        LinkArea {
+            Accessible.name: icon.url
             onClicked: Utils.openWebAddress(icon.url)
         }
     }

@@ -79,9 +79,8 @@ VDialog {
                 wrapMode: Text.Wrap
             }
         }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
+        LinkArea {
+            Accessible.name: entry.name
             onClicked: Utils.openWebAddress(entry.url)
         }
     }

@@ -113,17 +113,34 @@ Item {
         return entry.current && _dayStart(entry.date).getTime() < toDate.getTime()
     }
 
+    function _isToday(entry) {
+        return entry.current && Utils.isSameLocalDate(entry.date, currentDate)
+    }
+
+    function _chosen(entry) {
+        return entry.current && (Utils.isSameLocalDate(entry.date, startDate)
+                                 || Utils.isSameLocalDate(entry.date, endDate)
+                                 || Utils.isSameLocalDate(entry.date, selectedDate))
+    }
+
+    // The chosen days are filled with the maker's blue in both themes (the
+    // dark theme's primary colour is the dialog's own), the days between
+    // them with a pale band; today is ringed, so that it stays told apart
+    // from the range it may lie in.
     function _cellColor(entry) {
         if (!entry.current)
             return "transparent"
-        if (Utils.isSameLocalDate(entry.date, startDate) || Utils.isSameLocalDate(entry.date, endDate)
-                || Utils.isSameLocalDate(entry.date, selectedDate))
-            return VStyle.primaryColor
+        if (_chosen(entry))
+            return VStyle.tamseloColor
         if (isInSelectedRange(entry.date))
-            return "#bbdefb"
-        if (Utils.isSameLocalDate(entry.date, currentDate))
-            return "lightgrey"
+            return VStyle.adviceBackgroundColor
         return "transparent"
+    }
+
+    function _textColor(entry, enabled) {
+        if (_chosen(entry))
+            return VStyle.titleTextColor
+        return enabled ? VStyle.normalTextColor : VStyle.disabledTextColor
     }
 
     ColumnLayout {
@@ -275,13 +292,16 @@ Item {
                         width: 32
                         height: 24
                         color: root._cellColor(dayCell.modelData)
+                        border.width: root._isToday(dayCell.modelData) ? 1 : 0
+                        border.color: VStyle.linkColor
 
                         Text {
+                            objectName: "dayNumber"
                             anchors.centerIn: parent
                             text: dayCell.modelData.day
                             font.pixelSize: dayCell.modelData.current ? 16 : 13
                             font.bold: dayCell.bold
-                            color: dayCell.cellEnabled ? "black" : "dimgray"
+                            color: root._textColor(dayCell.modelData, dayCell.cellEnabled)
                         }
                     }
                 }

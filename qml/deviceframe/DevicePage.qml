@@ -438,7 +438,10 @@ VPage {
     DevicePageSidePanel {
         id: stackView
         objectName: "sidePanel"
-        height: root.height
+        // It ends above the demo banner drawn over its foot (a stack gives
+        // its pages its whole height, whatever its padding): a row the keys
+        // scroll to at the bottom shows whole.
+        height: root.height - (demoProductRect.visible && !demoProductRect.alertsShown ? demoProductRect.height : 0)
         width: root.roomForTwoPages ? VStyle.minimumSidePageWidth : root.width
         anchors.right: parent.right
         bottomPadding: alarmsNotificationPanel.visible ? alarmsNotificationPanel.notificationBarHeight : 0

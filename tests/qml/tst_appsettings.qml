@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import qml
+import "FocusMarks.js" as FocusMarks
 
 // The application settings page: its header card over the real profile
 // manager, the maker's links as the browser receives them, and its groups
@@ -252,6 +253,66 @@ TestCase {
         tryVerify(function () { return !page.tamseloLinksDialog.visible })
         mouseClick(findChild(page, "manualLink"))
         compare(TestOpenedUrls.urls[1], page.tamseloCustomUrls["TamseloConnect Manual"])
+    }
+
+    // Whether the keys are on `item` or on something in it.
+    function holdsKeys(item) {
+        for (let it = testCase.Window.window.activeFocusItem; it; it = it.parent) {
+            if (it === item)
+                return true
+        }
+        return false
+    }
+
+    // Tab from the page's top until `reached` holds, each stop drawn.
+    function tabUntil(reached, what) {
+        for (let i = 0; i < 40 && !reached(); ++i) {
+            keyClick(Qt.Key_Tab)
+            const item = testCase.Window.window.activeFocusItem
+            verify(item && FocusMarks.frames(item), "the focus on " + item + " is not drawn")
+        }
+        verify(reached(), what + " is not reached by Tab")
+    }
+
+    // By the keys alone: Tab reaches the manual's link, each network and the
+    // globe, and Return or Space opens them; in the globe's dialog Tab
+    // reaches its links as well.
+    function test_headerLinksByKeys() {
+        const page = makePage()
+        page.forceActiveFocus()
+        const manual = findChild(page, "manualLink")
+        tabUntil(() => holdsKeys(manual), "the manual's link")
+        keyClick(Qt.Key_Return)
+        compare(TestOpenedUrls.urls, [page.tamseloCustomUrls["TamseloConnect Manual"]])
+        const row = findChild(page, "makerNetworksRow")
+        const links = []
+        for (let i = 0; i < row.children.length; ++i) {
+            if (row.children[i].objectName === "socialMediaIcon" && row.children[i].visible)
+                links.push(row.children[i])
+        }
+        verify(links.length > 1)
+        const globe = findChild(row, "globe")
+        tabUntil(() => holdsKeys(globe), "the globe")
+        for (let k = 0; k < links.length; ++k) {
+            const link = links[k]
+            tabUntil(() => holdsKeys(link), "network " + k)
+            keyClick(k % 2 ? Qt.Key_Space : Qt.Key_Return)
+            compare(TestOpenedUrls.urls[k + 1], link.url)
+        }
+        TestOpenedUrls.clear()
+        tabUntil(() => holdsKeys(globe), "the globe, again")
+        keyClick(Qt.Key_Space)
+        tryVerify(() => page.tamseloLinksDialog.opened)
+        tabUntil(() => {
+            const item = testCase.Window.window.activeFocusItem
+            return item && item.parent && item.parent.name === "Contact"
+        }, "the dialog's Contact link")
+        keyClick(Qt.Key_Return)
+        compare(TestOpenedUrls.urls, [page.tamseloCustomUrls["Contact"]])
+        const ok = page.tamseloLinksDialog.standardButton(Dialog.Ok)
+        tabUntil(() => ok.activeFocus, "the dialog's OK")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => !page.tamseloLinksDialog.visible)
     }
 
     // Profile data comes from outside: only web addresses are opened.

@@ -252,4 +252,75 @@ TestCase {
         }
         compare(cut, [])
     }
+    Rectangle { id: swatch }
+
+    // The relative luminance of a colour as the eye weighs it.
+    function luminance(c) {
+        var lin = function (v) { return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4) }
+        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b)
+    }
+    function contrast(a, b) {
+        var la = luminance(a)
+        var lb = luminance(b)
+        return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+    }
+
+    function test_dayStatesLegible_data() {
+        return [{ tag: "light", theme: 1 }, { tag: "dark", theme: 2 }]
+    }
+
+    // Each kind of day reads against what it is drawn on, in either theme:
+    // a chosen day, a day of the range, a plain day, today, a day outside
+    // the month and a day not yet come. A chosen day stands out of the
+    // dialog too.
+    function test_dayStatesLegible(data) {
+        VStyle.themeMode = data.theme
+        try {
+            var today = new Date()
+            // A month with days after today's: the range lies in the month
+            // before, the days not yet come in this one.
+            var calendar = createTemporaryObject(calendarComponent, testCase, {
+                                                     year: today.getFullYear(), month: today.getMonth() })
+            var grid = calendar.dayGrid
+            var cellOf = function (accept) {
+                for (var i = 0; i < grid.count; ++i) {
+                    var entry = grid.model[i]
+                    if (accept(entry, grid.itemAtIndex(i)))
+                        return grid.itemAtIndex(i)
+                }
+                return null
+            }
+            waitForRendering(calendar)
+            swatch.color = VStyle.backgroundPrimaryColor
+            var page = swatch.color
+            var check = function (what, cell, least) {
+                verify(cell, what)
+                var plate = findChild(cell, "cell").color
+                var ground = plate.a > 0 ? plate : page
+                var ratio = contrast(findChild(cell, "dayNumber").color, ground)
+                verify(ratio >= least, what + " reads at " + ratio.toFixed(2) + ":1")
+            }
+            check("today", cellOf(function (e) { return calendar._isToday(e) }), 4.5)
+            check("a day outside the month", cellOf(function (e) { return !e.current }), 2)
+            var future = cellOf(function (e, c) { return e.current && !c.cellEnabled })
+            if (future)
+                check("a day not yet come", future, 2)
+
+            calendar.showPreviousMonth()
+            waitForRendering(calendar)
+            mouseClick(findChild(grid.itemAtIndex(8), "cell"))
+            mouseClick(findChild(grid.itemAtIndex(12), "cell"))
+            verify(Utils.isValidDate(calendar.endDate))
+            var chosen = grid.itemAtIndex(8)
+            // Chosen days are bold, in the title bar's white on its blue.
+            check("a chosen day", chosen, 3)
+            check("the range's last day", grid.itemAtIndex(12), 3)
+            check("a day of the range", grid.itemAtIndex(10), 4.5)
+            check("a plain day", grid.itemAtIndex(15), 4.5)
+            verify(contrast(findChild(chosen, "cell").color, page) >= 2,
+                   "a chosen day stands out of the dialog")
+        } finally {
+            VStyle.themeMode = 0
+        }
+    }
 }

@@ -70,7 +70,8 @@ TestCase {
     function openFromLibrary(data) {
         var harness = Qt.createComponent("DeviceListHarness.qml")
         verify(harness.status === Component.Ready, harness.errorString())
-        window = harness.createObject(null, { "firstPage": null, "width": data.width, "height": 800 })
+        window = harness.createObject(null, { "firstPage": null, "width": data.width,
+                                                "height": data.height || 800 })
         verify(window)
         tryCompare(VStyle, "windowWidth", window.width)
         var lock = createTemporaryObject(lockComponent, testCase)
@@ -220,6 +221,59 @@ TestCase {
         tryCompare(row.dialog, "visible", false)
         var written = createTemporaryObject(readerComponent, testCase, { "bind": row.item.bind })
         tryCompare(written, "value", value)
+    }
+
+    // Whether the whole of `item` stands clear of the demo banner: a row
+    // the keys bring into sight is not left partly under it.
+    function clearOfBanner(item, banner) {
+        var r = item.mapToItem(null, 0, 0, item.width, item.height)
+        var b = banner.mapToItem(null, 0, 0, banner.width, banner.height)
+        var across = r.x < b.x + b.width && b.x < r.x + r.width
+        return !banner.visible || !across || r.y + r.height <= b.y + 0.5
+    }
+
+    function test_keysScrollRowsClearOfTheBanner_data() {
+        return [{ tag: "narrow", family: "Solar chargers", width: 480, height: 480, key: Qt.Key_Tab },
+                { tag: "narrow, Down", family: "Solar chargers", width: 480, height: 480, key: Qt.Key_Down },
+                { tag: "wide", family: "Solar chargers", width: 1280, height: 480, key: Qt.Key_Tab }]
+    }
+
+    // Tab or Down through a page of settings longer than the panel: each
+    // row it scrolls to at the bottom shows whole above the banner.
+    function test_keysScrollRowsClearOfTheBanner(data) {
+        var page = openFromLibrary(data).page
+        var panel = findChild(page, "sidePanel")
+        var banner = findChild(page, "demoProductRect")
+        verify(banner.visible)
+        mouseClick(findChild(page, "settingsButton"))
+        tryCompare(panel, "state", "expanded")
+        tryCompare(panel.anchors, "rightMargin", 0)
+        var battery = tabRound(panel, panel.x <= 0).find(function (r) { return r.objectName === "batteryRow" })
+        tabTo(battery)
+        keyClick(Qt.Key_Return)
+        tryCompare(panel, "depth", 2)
+        tryCompare(panel, "busy", false)
+        for (var k = 0; k < 10 && !isSettingRow(window.activeFocusItem); ++k)
+            keyClick(Qt.Key_Tab)
+        verify(isSettingRow(window.activeFocusItem), "Tab reaches a row of the battery's page")
+        var scrolled = false
+        var seen = []
+        for (var i = 0; i < 60; ++i) {
+            var before = window.activeFocusItem
+            keyClick(data.key)
+            var item = window.activeFocusItem
+            if (seen.indexOf(item) >= 0 || item === before)
+                break
+            seen.push(item)
+            var flick = null
+            for (var p = item.parent; p && !flick; p = p.parent) {
+                if (p instanceof Flickable && p.contentHeight > p.height)
+                    flick = p
+            }
+            scrolled = scrolled || (flick !== null && flick.contentY > 0)
+            verify(clearOfBanner(item, banner), "key " + i + " leaves " + item + " under the banner")
+        }
+        verify(scrolled, "the keys never scrolled the page")
     }
 
     Component {
