@@ -813,10 +813,12 @@ void TestKxSerialPortOpener::racedLockName()
         FifoWriterAfter guard(besideFile);
         const KxSerialOpenFailure failure = opener.open(line);
         QVERIFY2(!guard.leave(), "the open blocked on the named pipe until a writer came");
-        // Opened, or kept by what stood at the name at the look (a file
-        // caught before its pid was written holds none).
+        // Opened, or kept by what stood at the name at the look: the other
+        // user's stale lock, which is not this user's to remove, or a file
+        // caught before its pid was written, which holds none.
         QVERIFY2(failure.kind == KxSerialOpenFailure::None ||
                      failure.kind == KxSerialOpenFailure::InUse ||
+                     failure.kind == KxSerialOpenFailure::StaleLock ||
                      failure.kind == KxSerialOpenFailure::NotALock,
                  qPrintable(failure.describe()));
         if (!line.isOpen())
