@@ -28,6 +28,14 @@ VDialog {
     }
     standardButtons: Dialog.Cancel | Dialog.Ok
     padding: 0
+    // The chosen option has the keys as the dialog opens, so Up and Down
+    // typed at once after the click move the choice and Return takes it.
+    // A list of choices closes by its buttons, as before.
+    cancelsOnEscape: false
+    onAboutToShow: {
+        const option = options.itemAt(currentIndex)
+        entry = option && !option.hide ? option.radio : null
+    }
 
     // Up and Down choose the option above or below, as in a desktop list of
     // choices, and bring it into sight.
@@ -155,8 +163,11 @@ VDialog {
                             Keys.onDownPressed: root._step(optionDelegate.index, 1)
 
                             // Return answers with the option that has the keys.
+                            // The one the dialog opened on is the choice held:
+                            // it changes nothing, also once the keys left it.
                             function commit() {
-                                root.currentIndex = optionDelegate.index
+                                if (activeFocus && radioButton !== root.entry)
+                                    root.currentIndex = optionDelegate.index
                                 return true
                             }
                         }

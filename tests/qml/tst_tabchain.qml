@@ -299,6 +299,24 @@ Item {
             verify(inSight(option, findChild(dialog.contentItem, "listView")), "out of sight")
         }
 
+        // The keys are on the choice held as the dialog opens: Down typed at
+        // once after the click, before the opening ends, moves the choice and
+        // Return answers with it.
+        function test_keysAtOnceMoveTheChoice() {
+            const dialog = createTemporaryObject(listComponent, root)
+            const given = answers(dialog)
+            dialog.currentIndex = 1
+            dialog.open()
+            compare(rowName(focused()), "radioButton1")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(dialog.currentIndex, 3)
+            keyClick(Qt.Key_Return)
+            compare(given, ["accepted"])
+            compare(dialog.currentIndex, 3)
+            tryCompare(dialog, "visible", false)
+        }
+
         // A list of presets longer than its dialog: Down from the first
         // goes through every row to the last, each chosen and in sight;
         // Return answers with the row it is on.
