@@ -162,11 +162,13 @@ VDialog {
                             Keys.onUpPressed: root._step(optionDelegate.index, -1)
                             Keys.onDownPressed: root._step(optionDelegate.index, 1)
 
-                            // Return answers with the option that has the keys.
-                            // The one the dialog opened on is the choice held:
-                            // it changes nothing, also once the keys left it.
+                            // Return answers with the option that has the keys,
+                            // also the one the dialog opened on, after another
+                            // was taken. Answered by OK, the dialog commits its
+                            // entry too: an option without the keys keeps the
+                            // choice as it stands.
                             function commit() {
-                                if (activeFocus && radioButton !== root.entry)
+                                if (activeFocus)
                                     root.currentIndex = optionDelegate.index
                                 return true
                             }

@@ -270,6 +270,11 @@ Item {
                 {tag: "Up beyond the first", from: 0, keys: [Qt.Key_Up], chosen: 1, focus: 0},
                 {tag: "Down, then Return", from: 7, keys: [Qt.Key_Down, Qt.Key_Return], chosen: 8,
                  answer: "accepted"},
+                // Back on the choice the dialog opened on, after Space took
+                // another: Return takes the one it is on.
+                {tag: "Space on the next, Shift+Tab back, Return", from: 2,
+                 keys: [Qt.Key_Space, [Qt.Key_Tab, Qt.ShiftModifier], Qt.Key_Return], chosen: 1,
+                 answer: "accepted"},
             ]
         }
 
@@ -284,8 +289,12 @@ Item {
                 keyClick(Qt.Key_Tab)
             compare(rowName(focused()), name)
             compare(dialog.currentIndex, 1)
-            for (const key of data.keys)
-                keyClick(key)
+            for (const key of data.keys) {
+                if (Array.isArray(key))
+                    keyClick(key[0], key[1])
+                else
+                    keyClick(key)
+            }
             compare(dialog.currentIndex, data.chosen)
             if (data.answer) {
                 compare(given, [data.answer])
@@ -312,6 +321,29 @@ Item {
             keyClick(Qt.Key_Down)
             compare(dialog.currentIndex, 3)
             keyClick(Qt.Key_Return)
+            compare(given, ["accepted"])
+            compare(dialog.currentIndex, 3)
+            tryCompare(dialog, "visible", false)
+        }
+
+        // An option clicked is the answer, by Return as by OK, though the
+        // keys were on the choice held as the dialog opened.
+        function test_clickedOption_data() {
+            return [{tag: "then Return", ok: false}, {tag: "then OK", ok: true}]
+        }
+
+        function test_clickedOption(data) {
+            const dialog = createTemporaryObject(listComponent, root)
+            const given = answers(dialog)
+            dialog.currentIndex = 1
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            mouseClick(findChild(dialog.contentItem, "radioButton3"))
+            compare(dialog.currentIndex, 3)
+            if (data.ok)
+                mouseClick(dialog.standardButton(Dialog.Ok))
+            else
+                keyClick(Qt.Key_Return)
             compare(given, ["accepted"])
             compare(dialog.currentIndex, 3)
             tryCompare(dialog, "visible", false)
