@@ -172,7 +172,8 @@ Item {
         }
 
         // Tab and Shift+Tab move between the fields of the page, as in a
-        // browser; the keys stay in the web view, not on the button beside.
+        // browser; the keys stay in the web view, not on the button beside,
+        // until Tab goes past the page's last field.
         function test_tabStaysInThePage() {
             const page = createTemporaryObject(pageWithButtonComponent, top)
             loadSpy.target = page.view
@@ -199,6 +200,15 @@ Item {
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
             focusedField("first")
             verify(!page.button.activeFocus, "the button beside took the keys")
+            // No trap: Tab on the page's last field goes on to the button
+            // beside, and Tab from there goes back to the page's first.
+            keyClick(Qt.Key_Tab)
+            focusedField("second")
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => page.button.activeFocus, 10000, "the keys stay in the page after its last field")
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => !page.button.activeFocus, 10000, "Tab from the button does not go back to the page")
+            focusedField("first")
         }
 
         // The pool's lending, driven directly: this platform never borrows.
