@@ -449,8 +449,15 @@ DevicePage {
                 readonly property bool _webView: modelData.page !== devicesTab
                 property bool _kept: false
                 width: swipeView.width
-                active: _kept || (modelData.enabled && root.pageIsActive
-                                  && !(root._passwordDialogObject && root._passwordDialogObject.visible))
+                // Unloaded as soon as the page goes: the repeater lets its
+                // loaders go only later, and a tab left over until then is
+                // torn down by the script engine's collector, which runs the
+                // destruction handlers of the tab's dialogs in the middle of
+                // a collection and breaks the engine's heap (the next page
+                // to open crashed).
+                active: !root.inDestruction
+                        && (_kept || (modelData.enabled && root.pageIsActive
+                                      && !(root._passwordDialogObject && root._passwordDialogObject.visible)))
                 sourceComponent: modelData.page
                 // A web view left loaded under other pages misbehaves on
                 // Android; elsewhere every tab stays once made. Kept after

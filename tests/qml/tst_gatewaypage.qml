@@ -404,6 +404,28 @@ TestCase {
         tryVerify(() => !page.creatingInstallation, 2000)
     }
 
+    // --- Teardown -----------------------------------------------------------------------
+
+    // A page deleted with the stack that holds it, and a collection before
+    // the deletions it leaves for later: its tabs go with it, so the card's
+    // dialogs are not torn down from inside the collector, where their
+    // handlers broke the engine's heap and the next page to open crashed.
+    function test_collectionAfterPageGone() {
+        // The card stands beside the list on a large screen.
+        const width = VStyle.windowWidth
+        VStyle.windowWidth = 1280
+        const open = () => {
+            var page = makeActivePage()
+            tryVerify(() => findChild(page, "overviewCard") !== null, 5000, "the card beside the list")
+            return page
+        }
+        open().StackView.view.destroy()
+        wait(0)
+        gc()
+        open()
+        VStyle.windowWidth = width
+    }
+
     // --- Reconnect cycle ------------------------------------------------------------
 
     function test_reconnectOnReturn() {
