@@ -76,19 +76,6 @@ Rectangle {
             closeAsked()
     }
 
-    // The keys follow the slide shown: the focus goes into the incoming
-    // slide unless the slide took it itself (a field that asks for entry).
-    function _focusCurrentSlide() {
-        var slide = pages.currentItem
-        if (!visible || !slide)
-            return
-        for (var item = Window.activeFocusItem; item; item = item.parent) {
-            if (item === slide)
-                return
-        }
-        slide.forceActiveFocus()
-    }
-
     Binding {
         target: root
         property: "_leaveAction"
@@ -149,7 +136,6 @@ Rectangle {
             interactive: false
             clip: true
             padding: 0
-            onCurrentItemChanged: root._focusCurrentSlide()
         }
 
         IconFont {

@@ -29,7 +29,8 @@ Pane {
 
     // Only the slide shown takes keys and clicks: the one sliding out leaves
     // the Tab chain at once, and a Space meant for the new slide cannot press
-    // the old slide's button.
+    // the old slide's button. The keys it held go back to the page view,
+    // which gives them to the slide it now shows (its current item) at once.
     enabled: isCurrentSlide
 
     padding: 0

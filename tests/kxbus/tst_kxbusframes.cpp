@@ -10,6 +10,11 @@
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
 
+#include <fcntl.h>
+#include <linux/tty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace {
 
 // A port that keeps what is written, for the tests that need no peer.
@@ -53,6 +58,16 @@ int queued()
     return n;
 }
 
+// What each write through the port record that the bus library calls gave
+// back: the bytes taken, 0 for a write refused.
+QList<int> putResults;
+int recordPut(KxSerialPortS* port, const uint8_t* bytes, int count)
+{
+    const int result = SerialQt::sPutBuf(port, bytes, count);
+    putResults.append(result);
+    return result;
+}
+
 QByteArray frameWithCheck(const QByteArray& body)
 {
     quint8 sum = 0;
@@ -83,6 +98,7 @@ private slots:
     void discovery();
     void bmsPresence();
     void checksumFaultRetries();
+    void retryAfterFailedWrite();
 
 private:
     void openOnSimulator();
@@ -374,6 +390,55 @@ void TestKxbusFrames::checksumFaultRetries()
     mSim->fault = KxbusSimulator::Fault::None;
     QTRY_COMPARE_WITH_TIMEOUT(doneCalls, 1, 5000);
     QCOMPARE(jd2Version, mSim->interfaceVersion);
+}
+
+// The line fails a frame's write (the tty's line discipline is swapped for
+// one that takes no bytes, as a driver that fails a write does) and is well
+// again: the frame's next try is taken, the interface gets the state sent
+// and answers, and the command is done. Neither that write nor the ones
+// after it are refused for the failure before.
+void TestKxbusFrames::retryAfterFailedWrite()
+{
+    openOnSimulator();
+    jd2GetState();
+    QTRY_COMPARE_WITH_TIMEOUT(doneCalls, 1, 3000);
+    auto* line = static_cast<SerialQt*>(jd2port.handle);
+    QSignalSpy errors(line, &KxSerialLine::errorOccurred);
+    jd2port.putBuf = recordPut;
+    putResults.clear();
+    // The same tty as the program's line, opened beside it.
+    const int tty = ::open(QFile::encodeName(mSim->portPath()).constData(),
+                           O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY2(tty >= 0, std::strerror(errno));
+    const auto setDiscipline = [tty](int discipline) {
+        return ::ioctl(tty, TIOCSETD, &discipline) == 0;
+    };
+    QVERIFY2(setDiscipline(N_NULL), std::strerror(errno));
+    const qsizetype before = mSim->received.size();
+    jd2.iface.extensionFlags = 0x08;
+    jd2SetState(countDone);
+    const bool restored = setDiscipline(N_TTY);
+    ::close(tty);
+    QVERIFY(restored);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.first().at(0).value<KxSerialLine::Error>(), KxSerialLine::WriteError);
+    QCOMPARE(mSim->received.size(), before);
+    QCOMPARE(putResults, QList<int>{0});
+
+    QTRY_COMPARE_WITH_TIMEOUT(doneCalls, 2, 5000);
+    QCOMPARE(noResponses, 0);
+    QCOMPARE(mSim->received.size(), before + 1);
+    QCOMPARE(mSim->received.last().mid(1, 9).toHex(' '), QByteArray("ff 53 01 34 12 01 90 00 08"));
+    // And the line goes on: the state is asked again and read.
+    jd2.iface.stateWord = 0;
+    jd2GetState();
+    QTRY_COMPARE_WITH_TIMEOUT(doneCalls, 3, 3000);
+    QCOMPARE(jd2.iface.stateWord, quint16(0x1234));
+    QCOMPARE(errors.count(), 1);
+    // The failed try, the state frame's next try and the question after it,
+    // each taken whole.
+    const QList<int> taken{0, 11, 4};
+    QCOMPARE(putResults, taken);
 }
 
 QTEST_GUILESS_MAIN(TestKxbusFrames)

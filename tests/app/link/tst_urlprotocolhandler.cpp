@@ -3,6 +3,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QDesktopServices>
 #include <QtNetwork/QLocalSocket>
 #include <QtTest/QtTest>
@@ -42,6 +43,11 @@ constexpr char kForeignListenerArg[] = "--listen-as-user";
 // link: 0 once the listener has closed the connection.
 constexpr char kConnectAsUserArg[] = "--connect-as-user";
 constexpr int kConnectWaitMs = 3000;
+// Run with these arguments (a uid), it is the program of another user, not
+// root: it listens as that user, opens its listener's modes to everyone and
+// prints "listening NAME", then a line for each link: "refused REASON" or
+// "taken LINK". It ends after the first link it takes.
+constexpr char kOpenListenerArg[] = "--listen-open-as-user";
 
 // This user's folder for the listener when there is no runtime folder.
 QString tmpFolder(uid_t uid = ::getuid())
@@ -140,6 +146,7 @@ private slots:
     void unfitFolderRefused();
     void foreignListenerNotTrusted();
     void otherUsersConnectionRefused();
+    void listenerOfAnotherUserRefusesOthers();
     void failedListenIsReported();
     void silentConnectionBlocksNothing();
     void oversizedLinkRefused();
@@ -487,6 +494,81 @@ void TstUrlProtocolHandler::otherUsersConnectionRefused()
     QCOMPARE(quick.count(), 0);
 }
 
+// The program run by a user who is not root, its listener's modes opened
+// behind its back: root and a second user who is not root connect and send
+// links, which it refuses; a link of its own user is taken. The listener
+// asks each connection who sent it, whoever it runs as.
+void TstUrlProtocolHandler::listenerOfAnotherUserRefusesOthers()
+{
+    if (::geteuid() != 0)
+        QSKIP("listening as one user and connecting as others needs root to change users (a "
+              "user namespace maps no second user)");
+    const passwd* listenerUser = ::getpwnam("nobody");
+    if (!listenerUser || listenerUser->pw_uid == 0)
+        QSKIP("no unprivileged user \"nobody\" to listen as");
+    const uid_t listenerUid = listenerUser->pw_uid;
+    // A second user who is not root, known to no account file.
+    const uid_t secondUid = listenerUid - 1;
+    QVERIFY(!::getpwuid(secondUid));
+    // The listener user's own runtime folder, reachable through ours.
+    QCOMPARE(::chmod(QFile::encodeName(mShort.path()).constData(), 0755), 0);
+    const QString runtime = mShort.filePath(QStringLiteral("nobody-run"));
+    QVERIFY(QDir().mkpath(runtime));
+    const QByteArray runtimePath = QFile::encodeName(runtime);
+    QCOMPARE(::chown(runtimePath.constData(), listenerUid, listenerUser->pw_gid), 0);
+    QCOMPARE(::chmod(runtimePath.constData(), 0700), 0);
+
+    QProcess listener;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    listener.setProcessEnvironment(environment);
+    listener.setProcessChannelMode(QProcess::SeparateChannels);
+    listener.start(QCoreApplication::applicationFilePath(),
+                   {QString::fromLatin1(kOpenListenerArg), QString::number(listenerUid)});
+    const auto nextLine = [&listener] {
+        while (!listener.canReadLine() && listener.waitForReadyRead(5000)) {
+        }
+        return QString::fromUtf8(listener.readLine().trimmed());
+    };
+    const QString listening = nextLine();
+    QVERIFY2(listening.startsWith(QStringLiteral("listening ")),
+             qPrintable(listening + QLatin1Char(' ') + listener.readAllStandardError()));
+    const QString name = listening.mid(10);
+    QVERIFY(name.startsWith(runtime));
+    QCOMPARE(QFileInfo(name).ownerId(), listenerUid);
+
+    const QString refused = QStringLiteral("refused link connection from another user");
+    // Root, this process, is not the listener's user.
+    {
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        QVERIFY(socket.waitForConnected(kConnectWaitMs));
+        socket.write("tamselo-connect://qtc?c=root");
+        socket.flush();
+        QVERIFY(socket.state() == QLocalSocket::UnconnectedState ||
+                socket.waitForDisconnected(5000));
+    }
+    QCOMPARE(nextLine(), refused);
+    // Nor is the second user, nor is the listener's own user refused for
+    // what came before.
+    const auto send = [&name](uid_t uid, const QString& link) {
+        QProcess sender;
+        sender.setProcessChannelMode(QProcess::ForwardedChannels);
+        sender.start(QCoreApplication::applicationFilePath(),
+                     {QString::fromLatin1(kConnectAsUserArg), QString::number(uid), name, link});
+        return sender.waitForFinished(8000) && sender.exitStatus() == QProcess::NormalExit
+                   ? sender.exitCode()
+                   : -1;
+    };
+    QCOMPARE(send(secondUid, QStringLiteral("tamselo-connect://qtc?c=second")), 0);
+    QCOMPARE(nextLine(), refused);
+    QCOMPARE(send(listenerUid, QStringLiteral("tamselo-connect://qtc?c=own")), 0);
+    QCOMPARE(nextLine(), QStringLiteral("taken tamselo-connect://qtc?c=own"));
+    QVERIFY(listener.waitForFinished(5000));
+    QCOMPARE(listener.exitCode(), 0);
+    QCOMPARE(listener.readAllStandardOutput(), QByteArray());
+}
+
 // A listener that cannot be made is said at warning level, with the reason
 // and the name; the handler goes on without one. (A folder holds the name.)
 void TstUrlProtocolHandler::failedListenIsReported()
@@ -680,12 +762,50 @@ int listenAsOtherUser(int argc, char* argv[])
 }
 
 namespace {
+// Becomes the user of `uid` for good; a uid without an account gets the
+// group of its own number.
+bool becomeUser(uid_t uid)
+{
+    const passwd* user = ::getpwuid(uid);
+    const gid_t gid = user ? user->pw_gid : gid_t(uid);
+    return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 &&
+           ::getuid() == uid && ::geteuid() == uid;
+}
+
+int listenOpenAsOtherUser(int argc, char* argv[])
+{
+    const uid_t uid = uid_t(QByteArray(argv[2]).toUInt());
+    if (!becomeUser(uid))
+        return kNoDrop;
+    QCoreApplication app(argc, argv);
+    UrlProtocolHandler handler;
+    if (!handler.isListening())
+        return kNotListening;
+    const QString name = LinkHandOff::socketName();
+    const QByteArray folder = QFile::encodeName(QFileInfo(name).path());
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (::chmod(runtime.constData(), 0755) != 0 || ::chmod(folder.constData(), 0755) != 0 ||
+        ::chmod(QFile::encodeName(name).constData(), 0777) != 0)
+        return kNotListening;
+    QObject::connect(&handler, &UrlProtocolHandler::linkRefused, [](const QString& reason) {
+        std::printf("refused %s\n", reason.toUtf8().constData());
+        std::fflush(stdout);
+    });
+    QObject::connect(&handler, &UrlProtocolHandler::quickConnectRequested, [](const QString& link) {
+        std::printf("taken %s\n", link.toUtf8().constData());
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(kLinkLost); });
+    std::printf("listening %s\n", QFile::encodeName(name).constData());
+    std::fflush(stdout);
+    return app.exec();
+}
+
 int connectAsOtherUser(char* argv[])
 {
     const uid_t uid = uid_t(QByteArray(argv[2]).toUInt());
-    const passwd* user = ::getpwuid(uid);
-    if (!user || ::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 ||
-        ::setuid(uid) != 0 || ::getuid() != uid)
+    if (!becomeUser(uid))
         return kNoDrop;
     QLocalSocket socket;
     socket.connectToServer(QFile::decodeName(argv[3]));
@@ -706,6 +826,8 @@ int main(int argc, char* argv[])
         return runAsOtherUser(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], kForeignListenerArg) == 0)
         return listenAsOtherUser(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], kOpenListenerArg) == 0)
+        return listenOpenAsOtherUser(argc, argv);
     if (argc == 5 && qstrcmp(argv[1], kConnectAsUserArg) == 0) {
         QCoreApplication app(argc, argv);
         return connectAsOtherUser(argv);
