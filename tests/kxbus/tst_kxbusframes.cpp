@@ -413,7 +413,12 @@ void TestKxbusFrames::retryAfterFailedWrite()
     const auto setDiscipline = [tty](int discipline) {
         return ::ioctl(tty, TIOCSETD, &discipline) == 0;
     };
-    QVERIFY2(setDiscipline(N_NULL), std::strerror(errno));
+    if (!setDiscipline(N_NULL)) {
+        const QByteArray reason = std::strerror(errno);
+        ::close(tty);
+        QSKIP(("this kernel gives no null line discipline to fail a write with: " + reason)
+                  .constData());
+    }
     const qsizetype before = mSim->received.size();
     jd2.iface.extensionFlags = 0x08;
     jd2SetState(countDone);
