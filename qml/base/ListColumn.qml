@@ -36,6 +36,9 @@ Flickable {
     }
 
     function keepInSight(row) {
+        // Where the row stands once the rows made or resized in this pass
+        // are laid out.
+        rowColumn.forceLayout()
         const y = row.mapToItem(contentItem, 0, 0).y
         if (y < contentY)
             contentY = y
