@@ -42,7 +42,7 @@ VDialog {
             Layout.rightMargin: 8
         }
 
-        ListView {
+        ListColumn {
             id: listView
             objectName: "listView"
             Layout.fillWidth: true
@@ -55,12 +55,16 @@ VDialog {
                 policy: ScrollBar.AsNeeded
             }
 
+            // Up and Down go from entry to entry, Space ticks one.
             delegate: CheckDelegate {
                 required property int index
                 required property var modelData
+                readonly property bool listRow: true
 
                 objectName: "dayCheck" + index
-                width: ListView.view ? ListView.view.width : 0
+                // A delegate takes no keys of its own accord.
+                focusPolicy: Qt.StrongFocus
+                width: listView.width
                 spacing: 8
                 text: modelData
                 checked: root.selected.indexOf(index) !== -1

@@ -44,7 +44,7 @@ VDialog {
                                                              - implicitHeaderHeight - implicitFooterHeight
                                                              - topPadding - bottomPadding - 2 * spacing))
 
-    ListView {
+    ListColumn {
         id: list
         objectName: "pidList"
         width: root.availableWidth
@@ -59,8 +59,12 @@ VDialog {
             required property string productId
             required property int count
             readonly property var product: Products.ProductsHelper ? Products.getDeviceDetails(Number(productId)) : null
+            // Up and Down go from product to product; Return or Space picks one.
+            readonly property bool listRow: true
             objectName: "pidRow"
-            width: ListView.view.width
+            // A delegate takes no keys of its own accord.
+            focusPolicy: Qt.StrongFocus
+            width: list.width
             height: 56
             padding: 6
             onClicked: {
@@ -124,6 +128,7 @@ VDialog {
         }
 
         VLabel {
+            parent: list
             anchors.centerIn: parent
             visible: root.groupedModel.count === 0
             text: qsTr("No USB-connected products found.")

@@ -102,12 +102,18 @@ VDialog {
         }
     }
 
-    ListView {
+    // As the list of products: the list takes what the window leaves beside
+    // the title and the buttons, so that OK stays in the window.
+    readonly property real _listRoom: Math.max(56, Math.min(320, (parent ? parent.height : VStyle.windowHeight) * 0.9
+                                                             - implicitHeaderHeight - implicitFooterHeight
+                                                             - topPadding - bottomPadding - 2 * spacing))
+
+    ListColumn {
         id: list
         objectName: "productList"
         width: root.availableWidth
-        height: Math.min(contentHeight, 320)
-        implicitHeight: Math.max(56, Math.min(contentHeight, 320))
+        implicitHeight: Math.max(56, Math.min(contentHeight, root._listRoom))
+        height: Math.min(implicitHeight, root.availableHeight)
         spacing: 6
         clip: true
         model: root.selectedModel
@@ -119,8 +125,11 @@ VDialog {
             required property string service
             required property int productId
             readonly property var product: Products.ProductsHelper ? Products.getDeviceDetails(productId) : null
+            // Up and Down go from unit to unit, Space ticks one.
+            readonly property bool listRow: true
+            readonly property alias keys: check
             objectName: "productRow"
-            width: ListView.view.width
+            width: list.width
             height: 56
 
             ZUdiItem {
@@ -173,6 +182,7 @@ VDialog {
         }
 
         VLabel {
+            parent: list
             anchors.centerIn: parent
             visible: root.modelCount === 0
             text: qsTr("No Bluetooth products found.")

@@ -24,14 +24,9 @@ VDialog {
     // Up and Down take the row above or below, as in a desktop list of
     // choices, and bring it into sight.
     function _step(from, by) {
-        const to = from + by
-        if (to < 0 || to >= list.count)
-            return
-        list.currentIndex = to
-        list.positionViewAtIndex(to, ListView.Contain)
-        const row = list.itemAtIndex(to)
-        if (row)
-            row.forceActiveFocus(Qt.TabFocusReason)
+        const to = list.stepFocus(from, by)
+        if (to >= 0)
+            list.currentIndex = to
     }
 
     standardButtons: Dialog.Cancel | Dialog.Ok
@@ -46,7 +41,7 @@ VDialog {
             color: VStyle.dividerLineColor
         }
 
-        ListView {
+        ListColumn {
             id: list
             objectName: "presetList"
 
@@ -69,7 +64,7 @@ VDialog {
                 required property string name
 
                 x: 16
-                width: ListView.view.width
+                width: list.width - x
                 spacing: 24
                 text: name
                 checked: index === list.currentIndex

@@ -24,6 +24,10 @@ VDialog {
     // The row whose removal is being confirmed; only the current row has one.
     property int confirmIndex: -1
 
+    readonly property real _listRoom: Math.max(96, (parent ? parent.height : VStyle.windowHeight) * 0.9
+                                                   - implicitHeaderHeight - implicitFooterHeight
+                                                   - topPadding - bottomPadding - 2)
+
     signal networkSelected(var netId, var netKey, var netName)
 
     function _reload() {
@@ -34,6 +38,14 @@ VDialog {
 
     function choose(index) {
         list.currentIndex = index
+    }
+
+    // Up and Down take the network above or below, as in a desktop list of
+    // choices, and bring it into sight.
+    function _step(from, by) {
+        const to = list.stepFocus(from, by)
+        if (to >= 0)
+            choose(to)
     }
 
     function askRemove(index) {
@@ -65,11 +77,13 @@ VDialog {
             color: VStyle.dividerLineColor
         }
 
-        ListView {
+        ListColumn {
             id: list
             objectName: "networksList"
             width: 300
-            height: Math.max(200, Math.min(contentHeight, 48 * 7))
+            // Up to seven rows, in what the window leaves beside the title
+            // and the buttons, so that OK stays in the window.
+            height: Math.min(Math.max(200, Math.min(contentHeight, 48 * 7)), root._listRoom)
             clip: true
             currentIndex: -1
             model: root.availableNetworks
@@ -84,7 +98,9 @@ VDialog {
                 required property var modelData
                 required property int index
 
-                width: ListView.view ? ListView.view.width : 0
+                readonly property alias keys: radio
+
+                width: list.width
                 // A long name wraps: the row grows to show all of it.
                 height: Math.max(48, label.implicitHeight + 12)
                 clip: true
@@ -94,8 +110,16 @@ VDialog {
                     objectName: "radio"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    checked: row.ListView.isCurrentItem
+                    checked: row.index === list.currentIndex
                     onClicked: root.choose(row.index)
+                    Keys.onUpPressed: root._step(row.index, -1)
+                    Keys.onDownPressed: root._step(row.index, 1)
+
+                    // Return answers with the network that has the keys.
+                    function commit() {
+                        root.choose(row.index)
+                        return true
+                    }
                 }
 
                 VLabel {

@@ -395,7 +395,7 @@ Item {
                 enabled: visible
             }
             RefusalLine {
-                objectName: "currentLimitRefusal"
+                objectName: "currentLimitDialogRefusal"
                 Layout.fillWidth: true
                 field: currentLimitDialogSpinBox
             }

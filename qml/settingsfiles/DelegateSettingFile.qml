@@ -39,6 +39,9 @@ Rectangle {
     property alias optionsMenu: optionsMenu
     property alias removeDialog: removeDialog
 
+    // Up and Down go from file to file, from its row or its menu button.
+    readonly property bool listRow: true
+
     signal fileSelected(string file)
 
     function getSettingsInfo(file) {

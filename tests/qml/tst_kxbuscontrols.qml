@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import qml
 import "FocusMarks.js" as FocusMarks
@@ -21,6 +22,7 @@ Item {
     Component { id: itemsComponent; ZUdiItemsSmartKxBus {} }
     Component { id: widgetComponent; WidgetKxBusOverview { width: 360; height: 288 } }
     Component { id: dongleSettingsComponent; PageSettingsSmartDorva { width: 400; height: 400 } }
+    Component { id: spyComponent; SignalSpy {} }
 
     TestCase {
         id: testCase
@@ -116,6 +118,38 @@ Item {
             }
             keyClick(Qt.Key_Return)
             compare(writes(), data.written ? ["/Ac/ActiveIn/CurrentLimit=25"] : [])
+            tryCompare(dialog, "visible", false)
+        }
+
+        // A limit above the spin box's range, typed at once after the tap:
+        // Return leaves the dialog open with its line saying what it takes,
+        // OK disabled and nothing written; a limit in range then is written.
+        function test_limitOutOfRangeRefused() {
+            var c = make({ "/Mgmt/Connection": "ZI.Var", "/Ac/ActiveIn/CurrentLimitIsAdjustable": 1,
+                           "/Ac/NumberOfAcInputs": 1, "/Ac/ActiveIn/CurrentLimit": 16 })
+            var dialog = findChild(c, "currentLimitDialog")
+            var answered = createTemporaryObject(spyComponent, testCase, { target: dialog, signalName: "accepted" })
+            mouseClick(findChild(c, "currentLimitRect"))
+            for (var key of [Qt.Key_1, Qt.Key_5, Qt.Key_0, Qt.Key_Return])
+                keyClick(key)
+            tryCompare(dialog, "opened", true)
+            var line = findChild(dialog.contentItem, "currentLimitDialogRefusal")
+            verify(line && line.visible, "no line says why 150 is refused")
+            compare(line.text, "Enter a number from 0.0A to 100.0A")
+            var frame = dialog.contentItem.parent
+            var box = line.mapToItem(frame, 0, 0)
+            verify(box.y >= 0 && box.y + line.height <= frame.height, "the line lies outside the dialog")
+            verify(!dialog.standardButton(Dialog.Ok).enabled, "OK takes 150")
+            keyClick(Qt.Key_Return)
+            compare(answered.count, 0)
+            compare(writes(), [])
+            verify(dialog.visible)
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            keyClick(Qt.Key_3)
+            keyClick(Qt.Key_2)
+            verify(!line.visible)
+            keyClick(Qt.Key_Return)
+            compare(writes(), ["/Ac/ActiveIn/CurrentLimit=32"])
             tryCompare(dialog, "visible", false)
         }
 

@@ -136,6 +136,74 @@ TestCase {
         tryVerify(function () { return rowsOf(findChild(page, "fileList")).every(r => !r.visible) })
     }
 
+    function within(item, ancestor) {
+        for (let p = item; p; p = p.parent) {
+            if (p === ancestor)
+                return true
+        }
+        return false
+    }
+
+    // Whether the middle of `item` lies inside the view that scrolls it.
+    function inSight(item, view) {
+        const c = item.mapToItem(view, item.width / 2, item.height / 2)
+        return c.x >= 0 && c.y >= 0 && c.x <= view.width && c.y <= view.height
+    }
+
+    // More files than the page shows: Tab reaches every file, in the order
+    // shown, on every round, each scrolled into sight; Down goes on to the
+    // next file and Return opens it.
+    function test_tabReachesEveryFile_data() {
+        return [{ tag: "settings files", component: pageComponent },
+                { tag: "settings files manager", component: managerComponent }]
+    }
+
+    function test_tabReachesEveryFile(data) {
+        const many = Array.from({ length: 30 }, (_, i) => "many" + String(i).padStart(2, "0") + ".vozo")
+        for (const name of many)
+            verify(FileHandler.writeFile(file("0xA389"), folder + "/" + name))
+        try {
+            const page = createTemporaryObject(data.component, host)
+            const spy = signalSpy.createObject(page, { target: page, signalName: "fileSelected" })
+            const list = findChild(page, "fileList")
+            tryCompare(list, "count", 34)
+            tryVerify(() => list.contentHeight > 2 * list.height, 5000, "the list scrolls")
+            const inOrder = Array.from({ length: list.count }, (_, i) => list.model.get(i, "fileName"))
+            const focused = () => host.Window.activeFocusItem
+            // The file row that has the keys, or null.
+            const rowOfFocus = function () {
+                for (let p = focused(); p; p = p.parent) {
+                    if (p.fileName !== undefined && p.parent && within(p, list))
+                        return p
+                }
+                return null
+            }
+            const reached = []
+            let last = null
+            for (let i = 0; i < 4 * (list.count + 4) && reached.length < 2 * list.count; ++i) {
+                keyClick(Qt.Key_Tab)
+                const row = rowOfFocus()
+                if (row && row !== last) {
+                    reached.push(row.fileName)
+                    verify(inSight(row, list), "Tab reached " + row.fileName + " out of sight")
+                }
+                last = row
+            }
+            compare(reached, inOrder.concat(inOrder))
+            keyClick(Qt.Key_Backtab)
+            keyClick(Qt.Key_Down)
+            const row = rowOfFocus()
+            compare(row ? row.fileName : "", inOrder[inOrder.length - 1])
+            verify(inSight(row, list), "Down reached " + row.fileName + " out of sight")
+            keyClick(Qt.Key_Return)
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], row.filePath)
+        } finally {
+            for (const name of many)
+                FileHandler.removeFile(folder + "/" + name)
+        }
+    }
+
     function test_getIds_data() {
         return [
             { tag: "one", text: "41026", ids: [41026] },

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtTest
 import qml
+import "FocusMarks.js" as FocusMarks
 
 // Tab, Shift+Tab, Up and Down as a keyboard user presses them, in a window as
 // small as a narrow desktop one: they reach what is shown, in the order it is
@@ -38,6 +39,71 @@ Item {
                         append({name: "Preset " + i, value: i})
                 }
             }
+        }
+    }
+
+    // Lists of a dialog with more rows than it shows.
+    readonly property int manyRows: 30
+
+    Component {
+        id: manyPresetsComponent
+        DialogBatteryPresetSelection {
+            title: "Battery preset"
+            model: ListModel {
+                Component.onCompleted: {
+                    for (let i = 0; i < root.manyRows; ++i)
+                        append({name: "Preset " + i, value: i})
+                }
+            }
+        }
+    }
+
+    Component {
+        id: networksComponent
+        DialogDaRaruzNetworksList {
+            store: QtObject {
+                function getNetworks() {
+                    return Array.from({length: root.manyRows}, (_, i) => ({
+                        networkId: ("0000000" + i.toString(16)).slice(-8),
+                        networkKey: "00112233445566778899aabbccddeeff",
+                        networkName: "Network " + i
+                    }))
+                }
+                function deleteNetwork(id) {
+                    return true
+                }
+            }
+        }
+    }
+
+    Component {
+        id: entriesComponent
+        DialogDaysOfWeekSelection {
+            title: "Entries"
+            model: Array.from({length: root.manyRows}, (_, i) => "Entry " + i)
+        }
+    }
+
+    // The found units as the batch page hands them over: one product each,
+    // or all of one product.
+    function batchUnits(sameProduct) {
+        return Array.from({length: root.manyRows}, (_, i) => ({
+            service: "unit" + i,
+            items: {"ProductId": {value: sameProduct ? 0xA06C : 0xA000 + i}}
+        }))
+    }
+
+    Component {
+        id: productIdsComponent
+        DialogAggregatedPids {
+            model: root.batchUnits(false)
+        }
+    }
+
+    Component {
+        id: unitsComponent
+        DialogProductsSelection {
+            model: root.batchUnits(true)
         }
     }
 
@@ -371,6 +437,71 @@ Item {
             keyClick(Qt.Key_Return)
             compare(given, ["accepted"])
             compare(dialog.currentItem.name, "Preset 12")
+        }
+
+        // The row of `list` that `item` is or lies in, or -1.
+        function rowIndex(item, list) {
+            for (let i = 0; i < list.count; ++i) {
+                if (within(item, list.itemAtIndex(i)))
+                    return i
+            }
+            return -1
+        }
+
+        // Each list of a dialog whose rows take the keys, longer than the
+        // dialog shows: Tab reaches every row, in order, on every round,
+        // each scrolled into sight and its focus drawn; Down from the first goes row by row to
+        // the last, Up one back, and Return answers with that row (a list of
+        // ticks answers with OK, none ticked by the keys).
+        function test_tabReachesEveryRow_data() {
+            return [
+                {tag: "battery presets", component: manyPresetsComponent, list: "presetList",
+                 answer: d => d.currentItem.name, expected: "Preset 28"},
+                {tag: "Bluetooth networks", component: networksComponent, list: "networksList",
+                 answer: d => d.availableNetworks[d.currentIndex].networkName, expected: "Network 28"},
+                {tag: "entries to tick", component: entriesComponent, list: "listView",
+                 answer: d => d.getSelected().length, expected: 0},
+                {tag: "batch products", component: productIdsComponent, list: "pidList",
+                 answer: d => d.selectedPid, expected: 0xA000 + 28},
+                {tag: "batch units", component: unitsComponent, list: "productList",
+                 answer: d => d.selectedCount, expected: 0},
+            ]
+        }
+
+        function test_tabReachesEveryRow(data) {
+            const dialog = createTemporaryObject(data.component, root)
+            const given = answers(dialog)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            const list = findChild(dialog.contentItem, data.list)
+            tryCompare(list, "count", root.manyRows)
+            tryVerify(() => list.contentHeight > list.height * 2, 5000, "the list scrolls")
+            const reached = []
+            for (let i = 0; i < 3 * (list.count + 4) && reached.length < 2 * list.count; ++i) {
+                keyClick(Qt.Key_Tab)
+                const item = focused()
+                verify(within(item, dialog.contentItem.parent), "Tab left the dialog for " + item)
+                const at = rowIndex(item, list)
+                if (at < 0)
+                    continue
+                reached.push(at)
+                verify(inSight(list.itemAtIndex(at), list), "Tab reached row " + at + " out of sight")
+                tryVerify(() => FocusMarks.frames(item), 5000, "the focus on row " + at + " is not drawn")
+            }
+            const inOrder = Array.from({length: list.count}, (_, i) => i)
+            compare(reached, inOrder.concat(inOrder))
+            for (let i = 0; i < list.count + 4 && rowIndex(focused(), list) !== 0; ++i)
+                keyClick(Qt.Key_Tab)
+            for (let i = 1; i < list.count; ++i) {
+                keyClick(Qt.Key_Down)
+                compare(rowIndex(focused(), list), i)
+                verify(inSight(list.itemAtIndex(i), list), "Down reached row " + i + " out of sight")
+            }
+            keyClick(Qt.Key_Up)
+            compare(rowIndex(focused(), list), list.count - 2)
+            keyClick(Qt.Key_Return)
+            compare(given, ["accepted"])
+            compare(data.answer(dialog), data.expected)
         }
 
         // On a page of settings taller than the window, Up and Down go from
