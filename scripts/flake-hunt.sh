@@ -12,7 +12,8 @@
 #   -j  copies at once (2); a test with a resource lock runs one at a time,
 #       as ctest runs it
 #   -c  the cores everything is pinned to, taskset's list (TC_FLAKE_CPUS, or 0-1)
-#   -l  busy loops beside the runs (one per core of -c)
+#   -l  busy loops beside the runs (one per core of -c), each in a session
+#       of its own, as each run is
 #   -s  stalls: stop each run's whole session (the test and all it started,
 #       in process groups of their own too, as `timeout` makes one; not what
 #       the test stopped itself) for STOP_MS, again and again, each after a
@@ -138,8 +139,12 @@ stop_all() {
 trap 'stop_all; exit 130' INT TERM
 trap stop_all EXIT
 
+# Each loop in a session of its own: the kernel shares the CPU between
+# sessions first (their autogroups) and only then between the processes of
+# one, so loops in the script's one session would together weigh no more
+# than one run.
 for ((i = 0; i < loads; ++i)); do
-    taskset -c "$cpus" sh -c 'while :; do :; done' &
+    setsid taskset -c "$cpus" sh -c 'while :; do :; done' &
     load_pids+=($!)
 done
 
