@@ -93,13 +93,19 @@ var makerSocialMedia = {
 }
 
 // An address from outside (a partner profile's links) opens in the browser
-// only when it is a web page; true when it was handed over.
+// only when it is a web page; true when the desktop took it.
 function openWebAddress(url) {
     var text = String(url === undefined || url === null ? "" : url).trim()
     if (!/^https?:\/\//i.test(text))
         return false
-    Qt.openUrlExternally(text)
-    return true
+    return openWebPage(text)
+}
+
+// Every web page the program opens leaves through here. A desktop that
+// takes no link (no browser could be started) is told to the window, which
+// says where the page is: the caller need not.
+function openWebPage(address) {
+    return ByteArrayHelper.WebLinks.open(address)
 }
 
 // The manual's troubleshooting page, which pages offer when a device cannot
@@ -346,7 +352,8 @@ function adjustSettingRangeToBeHigher(val, higher, step) {
 
 // Only web links leave the program: a link text from a device, a settings
 // file or a translation must not start a local file or another program.
-// True when the desktop took the link (a browser, or its opener, started).
+// True when the desktop took the link (a browser, or its opener, started);
+// when it did not, the window says so (see openWebPage).
 function openLinkInBrowser(url) {
     var text = String(url)
     var scheme = /^([A-Za-z][A-Za-z0-9+.\-]*):/.exec(text)
@@ -357,16 +364,16 @@ function openLinkInBrowser(url) {
     }
 
     if (text.indexOf(shortLinkHost) === -1)
-        return Qt.openUrlExternally(text)
+        return openWebPage(text)
     // "auto" (follow the system) and a language not known yet stand for
     // the system's; without any the site picks its own.
     var language = (appLangCode === "" || appLangCode === "auto")
             ? String(Qt.locale().name).split("_")[0] : appLangCode
     if (language === "" || language === "C")
-        return Qt.openUrlExternally(text)
+        return openWebPage(text)
     var parts = text.split("?")
     var separator = (parts.length > 1 && parts[1] !== "") ? "&" : "?"
-    return Qt.openUrlExternally(text + separator + "lang=" + encodeURIComponent(language))
+    return openWebPage(text + separator + "lang=" + encodeURIComponent(language))
 }
 // ---------------------------------------------------------------------------
 // Firmware versions and files

@@ -1,13 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 import com.tamselo.tamselo_connect 1.0
+import com.tamselo.bytearrayhelper 1.0 as ScriptHelpers
 import qml
 
 // The window's answers to back-end events that concern the whole program: a
 // quick-connect link cuts the stack back to the device list, a release-notes
 // link opens the firmware page as a preview, a file opened from outside is
-// reported, a self-update download shows its progress, and gateway and portal
-// errors are reported. A window without a sender (a test's) leaves its
+// reported, a self-update download shows its progress, a web link that no
+// browser took says where its page is, and gateway and portal errors are
+// reported. A window without a sender (a test's) leaves its
 // connection waiting for nothing.
 Item {
     id: root
@@ -34,6 +36,8 @@ Item {
     property var urlHandler: UrlHandler
     property var selfUpdateChecker: updateChecker
     property var profileManager: ProfileManager
+    // Every web link of the pages leaves through it (see Utils.openWebPage).
+    property var webLinks: ScriptHelpers.WebLinks
     // Absent where no program made it (a page's test).
     property var preferences: typeof Preferences !== "undefined" ? Preferences : null
     // The file-type values of the file manager; fixed by its enumeration.
@@ -111,6 +115,16 @@ Item {
         genericLoader.active = true
         tell(qsTr("Links opened elsewhere (in a browser or another program) cannot reach this window: %1<br><br>Each such link opens a window of its own.")
              .arg(genericLoader.item.escapeHtml(problem)), qsTr("Links"))
+    }
+
+    // A web link that no browser took, from whichever page, dialog or menu
+    // row: the user still learns where it leads, in the window's message,
+    // over what the link was on. (The text was the menu's first, and keeps
+    // its translations there.)
+    function reportNoBrowser(address) {
+        genericLoader.active = true
+        tell(qsTranslate("LeftPanel", "No web browser could be opened on this computer. The page is at:")
+             + "<br><br>" + genericLoader.item.escapeHtml(address))
     }
 
     // A link asked for another profile: it changes only when the user agrees.
@@ -209,6 +223,12 @@ Item {
         target: root.preferences
         ignoreUnknownSignals: true
         function onNotKept(reason, file) { root.reportPreferencesNotKept(reason, file) }
+    }
+
+    Connections {
+        target: root.webLinks
+        ignoreUnknownSignals: true
+        function onNotOpened(address) { root.reportNoBrowser(address) }
     }
 
     Connections {

@@ -43,9 +43,8 @@ ItemDelegate {
             return
         }
         if (source.startsWith("http")) {
-            const panel = _panel()
-            if (!Utils.openLinkInBrowser(source) && panel)
-                panel.reportNoBrowser(source)
+            // Without a browser the window says where the page is.
+            Utils.openLinkInBrowser(source)
             return
         }
         _openPage()

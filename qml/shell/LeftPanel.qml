@@ -208,12 +208,6 @@ Page {
         return typeof manager.takeMessage !== "function" || manager.takeMessage(leftPanel)
     }
 
-    // A link that no browser took: the user still learns where it leads.
-    function reportNoBrowser(link) {
-        _report(qsTr("No web browser could be opened on this computer. The page is at:")
-                + "<br><br>" + _escape(link))
-    }
-
     function _report(text) {
         infoLoader.active = true
         infoLoader.item.text = text

@@ -137,7 +137,7 @@ Item {
             if (inner.loaded) {
                 _currentAddress = _pageUrl
                 if (PortalPages.isWebAddress(address))
-                    Qt.openUrlExternally(address)
+                    Utils.openWebAddress(address)
                 return
             }
             retryReload()

@@ -23,6 +23,7 @@
 #include "app/shell/RandomBytes.h"
 #include "app/shell/ScreenWorkArea.h"
 #include "app/shell/ShownTabChain.h"
+#include "app/shell/WebLinks.h"
 #include "app/theme/ThemeFonts.h"
 #include "devices/models/ParentDevicesListModel.h"
 #include "devices/products/ProductsHelper.h"
@@ -89,6 +90,8 @@ inline bool prepareApplication(const QString& applicationName)
     qmlRegisterType<ByteArrayUtilHelper>("com.tamselo.bytearrayhelper", 1, 0,
                                          "ByteArrayUtilHelper");
     PinHelper::registerQmlSingleton();
+    // The script library hands the pages' web links to it.
+    WebLinks::registerQmlSingleton();
     // The platform's edge gestures, as the window run registers them.
     qmlRegisterType<EdgeSwipe>("com.tamselo.tamselo_connect", 1, 0, "EdgeSwipe");
     // Every file dialog of the pages.

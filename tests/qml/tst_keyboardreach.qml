@@ -119,7 +119,7 @@ Item {
                 tryVerify(() => !TestFileDialog.shown())
             } else if (data.noBrowser) {
                 // Said on screen, with where the page is.
-                const info = window.drawerPanelItem.infoDialog
+                const info = window.appEventsItem.genericDialog
                 tryVerify(() => info !== null && info.opened)
                 verify(info.text.indexOf("No web browser could be opened") === 0, info.text)
                 verify(info.text.indexOf("/TamseloConnect-manual") !== -1, info.text)

@@ -9,6 +9,7 @@
 #include "app/shell/PinHelper.h"
 #include "app/shell/PlatformHelper.h"
 #include "app/shell/RandomBytes.h"
+#include "app/shell/WebLinks.h"
 #include "app/startup/FirmwareUpdates.h"
 #include "app/startup/StartupLog.h"
 #include "ble/KxBleTransportFactory.h"
@@ -204,6 +205,8 @@ void SharedBackend::build(Dictionary& dictionary, ProductDb* store,
     // The script library imports it for the keys it generates.
     RandomBytes::registerQmlSingleton();
     PinHelper::registerQmlSingleton();
+    // The script library hands the pages' web links to it.
+    WebLinks::registerQmlSingleton();
 
     // The settings pages check the installer password against its hash.
     mInstallerPassword = std::make_unique<InstallerPassword>();
