@@ -164,11 +164,9 @@ VDialog {
 
                             // Return answers with the option that has the keys,
                             // also the one the dialog opened on, after another
-                            // was taken. Answered by OK, the dialog commits its
-                            // entry too: an option without the keys keeps the
-                            // choice as it stands.
-                            function commit() {
-                                if (activeFocus)
+                            // was taken. OK answers with the choice as it stands.
+                            function commit(byReturn) {
+                                if (byReturn && activeFocus)
                                     root.currentIndex = optionDelegate.index
                                 return true
                             }

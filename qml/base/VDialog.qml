@@ -23,7 +23,8 @@ Dialog {
     // text and goes on to the next, its text selected; in the last it
     // answers. OK and Return answer only while every field shown holds a
     // text its setting can take (a field may say so with `holdsValue` and
-    // take its typed text with `commit()`).
+    // take its typed text with `commit(byReturn)`, byReturn true where Return
+    // asked it, false where OK did).
     property var entries: entry !== null ? [entry] : []
     // A dialog that names none has its editable text fields for entries, in
     // the order they stand: the first one shown takes the keys on open, so
@@ -159,7 +160,7 @@ Dialog {
     // field holds a text its setting cannot take.
     function acceptFromKeys() {
         const focused = _entryKeys.focusedItem()
-        if (focused && typeof focused.commit === "function" && !focused.commit())
+        if (focused && typeof focused.commit === "function" && !focused.commit(true))
             return
         const next = _nextEntry(focused)
         if (next) {
@@ -265,7 +266,7 @@ Dialog {
     onAccepted: {
         for (const item of _entries) {
             if (_entryKeys._usable(item) && typeof item.commit === "function")
-                item.commit()
+                item.commit(false)
         }
     }
     onAboutToHide: {
