@@ -148,7 +148,7 @@ Item {
             tryVerify(() => next.activeFocus, 2000, "the keys are on " + window.activeFocusItem)
             keyClick(Qt.Key_Return)
             compare(window.drawerPanelItem.currentIndex, 1, "NEXT went on")
-            verify(FocusMarks.frames(next))
+            tryVerify(() => FocusMarks.frames(next), 5000, "NEXT is not drawn")
             const skip = findChild(tour, "onboardingSkipButton")
             tabUntil(window, () => skip.activeFocus, "the tour's SKIP")
             keyClick(Qt.Key_Return)
@@ -156,7 +156,7 @@ Item {
             tryVerify(() => popup.opened && window.onboardingLoaderItem.item !== tour)
             const devices = window.onboardingLoaderItem.item
             tryVerify(() => devices.nextButton.activeFocus)
-            verify(FocusMarks.frames(devices.nextButton))
+            tryVerify(() => FocusMarks.frames(devices.nextButton), 5000, "the devices' NEXT is not drawn")
             keyClick(Qt.Key_Escape)
             tryVerify(() => !popup.visible)
 
@@ -229,12 +229,14 @@ Item {
             tryCompare(question, "opened", true)
             const keep = question.standardButton(Dialog.Cancel)
             verify(keep.activeFocus, "the question opens on " + window.activeFocusItem)
-            verify(FocusMarks.frames(keep), "Keep open is not drawn")
+            // The mark is placed as each frame is drawn: the question's last
+            // step of opening may come before the frame that draws it.
+            tryVerify(() => FocusMarks.frames(keep), 5000, "Keep open is not drawn")
             keyClick(Qt.Key_Return)
             tryCompare(question, "visible", false)
             verify(window.visible)
             compare(window.activeFocusItem, back)
-            verify(FocusMarks.frames(back), "the keys came back unmarked")
+            tryVerify(() => FocusMarks.frames(back), 5000, "the keys came back unmarked")
             page.closeCost = ""
         }
     }
