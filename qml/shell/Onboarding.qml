@@ -28,9 +28,16 @@ Pane {
         if (isGeneral && listView) {
             if (typeof drawer !== "undefined" && drawer)
                 drawer.close()
-            // Making the first row current anew starts its own set.
-            listView.currentIndex = -1
-            listView.currentIndex = 0
+            // Making the first row current anew starts its own set, in this
+            // same popup: only once this closing is over. Opened again from
+            // its own closed handler, the popup's exit transition is left
+            // running for good, and the new set is taken for one on its way
+            // out (Tab passes it by for the page behind).
+            const list = listView
+            Qt.callLater(() => {
+                list.currentIndex = -1
+                list.currentIndex = 0
+            })
         }
     }
 

@@ -134,9 +134,9 @@ Item {
         }
 
         // At the first start the menu is open under the tour. The tour has
-        // the keys: Return presses its NEXT, and SKIP. Then Tab and Down
-        // reach the menu's rows and Shift+Tab goes back; Return presses the
-        // menu's close button.
+        // the keys: Return presses its NEXT, and SKIP; the devices' set that
+        // follows has them too. Then Tab and Down reach the menu's rows and
+        // Shift+Tab goes back; Return presses the menu's close button.
         function test_firstStartByKeys() {
             setOnboardingSeen(false)
             const window = makeWindow()
@@ -152,11 +152,24 @@ Item {
             const skip = findChild(tour, "onboardingSkipButton")
             tabUntil(window, () => skip.activeFocus, "the tour's SKIP")
             keyClick(Qt.Key_Return)
-            // The devices' set follows at once, the keys on it; Escape ends it.
+            // The devices' set follows at once in the same popup, the keys
+            // on it: Tab and Shift+Tab stay between its NEXT and SKIP, never
+            // the page behind, and Return on NEXT goes on. Escape ends it.
             tryVerify(() => popup.opened && window.onboardingLoaderItem.item !== tour)
             const devices = window.onboardingLoaderItem.item
-            tryVerify(() => devices.nextButton.activeFocus)
+            tryVerify(() => devices.nextButton.activeFocus, 2000, "the keys are on " + window.activeFocusItem)
             tryVerify(() => FocusMarks.frames(devices.nextButton), 5000, "the devices' NEXT is not drawn")
+            const devicesSkip = findChild(devices, "onboardingSkipButton")
+            for (const [key, to] of [[Qt.Key_Tab, devicesSkip], [Qt.Key_Tab, devices.nextButton],
+                                     [Qt.Key_Backtab, devicesSkip], [Qt.Key_Backtab, devices.nextButton]]) {
+                keyClick(key)
+                compare(window.activeFocusItem, to, "Tab left the devices' set")
+                verify(FocusMarks.frames(to))
+            }
+            compare(devices.swipeView.currentIndex, 0)
+            keyClick(Qt.Key_Return)
+            compare(devices.swipeView.currentIndex, 1, "NEXT went on")
+            verify(popup.visible && devices.nextButton.activeFocus)
             keyClick(Qt.Key_Escape)
             tryVerify(() => !popup.visible)
 
